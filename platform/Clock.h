@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+namespace quillon {
+
+// Milliseconds since the program started (the tick count the run logs and its
+// deadlines use). Returns -1 only if the clock cannot be read.
+int64_t MillisecondsSinceStart();
+
+// Nanoseconds of the monotonic clock (trace time base, handshake time limit).
+int64_t MonotonicNanoseconds();
+
+// Sleeps the calling thread for the given milliseconds (an uninterruptible pause).
+void SleepMs(uint32_t ms);
+
+}  // namespace quillon

@@ -1,0 +1,46 @@
+#pragma once
+// Win32-style events on Linux. Each event is an eventfd, so a thread can wait on
+// an event together with another event or a device descriptor in one poll().
+
+#include <cstdint>
+
+namespace quillon {
+
+enum class WaitResult { Object0, Object1, Timeout, Failed };
+
+class CEvent {
+public:
+    enum class Reset { Manual, Auto };
+    // Throws std::system_error when the kernel refuses an eventfd (the resource
+    // exception of the Win32 original).
+    explicit CEvent(Reset reset, bool initiallySet = false);
+    ~CEvent();
+    CEvent(const CEvent&) = delete;
+    CEvent& operator=(const CEvent&) = delete;
+
+    void Set();
+    void Reset();
+    bool IsSet() const;          // polled without waiting; never consumes
+    int Descriptor() const { return m_fd; }  // readable while raised
+    bool IsAutoReset() const { return m_reset == Reset::Auto; }
+
+    // Waits up to timeoutMs (kInfinite: no limit). An auto-reset event is lowered
+    // by the wait that sees it.
+    WaitResult Wait(uint32_t timeoutMs);
+
+    // Called by a waiter that saw the descriptor readable: for an auto-reset
+    // event it consumes the signal; false when another waiter took it first.
+    bool Claim();
+
+    static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
+
+private:
+    int m_fd = -1;
+    Reset m_reset;
+};
+
+// Waits for the first of two events; when both are raised, the first wins.
+// errno is left set when the result is Failed.
+WaitResult WaitForEither(CEvent& first, CEvent& second, uint32_t timeoutMs);
+
+}  // namespace quillon

@@ -1,0 +1,19 @@
+#pragma once
+// COM numbers on Linux: "COM12" and "\\.\COM12" name the same port.
+// QUILLON_COM<n> in the environment overrides the default table
+// (COM1-32 ttyS0-31, COM33-64 ttyUSB0-31, COM65-96 ttyACM0-31).
+
+#include <string>
+
+namespace quillon {
+
+// Device path for a port name, or empty when it names no device.
+std::string ResolvePortName(const std::string& portName);
+
+// Device path for a port number, or empty when it names no device.
+std::string DevicePathForComNumber(int comNumber);
+
+// The run's device name for a port number: "COM%i" up to 9, "\\.\COM%i" above.
+std::string ComDeviceName(int comNumber);
+
+}  // namespace quillon
