@@ -11,6 +11,8 @@ enum class WaitResult { Object0, Object1, Timeout, Failed };
 class CEvent {
 public:
     enum class Reset { Manual, Auto };
+    // Reset() hides the enum's name inside the class; this alias does not.
+    using ResetMode = Reset;
     // Throws std::system_error when the kernel refuses an eventfd (the resource
     // exception of the Win32 original).
     explicit CEvent(Reset reset, bool initiallySet = false);
@@ -22,7 +24,7 @@ public:
     void Reset();
     bool IsSet() const;          // polled without waiting; never consumes
     int Descriptor() const { return m_fd; }  // readable while raised
-    bool IsAutoReset() const { return m_reset == Reset::Auto; }
+    bool IsAutoReset() const { return m_reset == ResetMode::Auto; }
 
     // Waits up to timeoutMs (kInfinite: no limit). An auto-reset event is lowered
     // by the wait that sees it.
@@ -36,7 +38,7 @@ public:
 
 private:
     int m_fd = -1;
-    Reset m_reset;
+    ResetMode m_reset;
 };
 
 // Waits for the first of two events; when both are raised, the first wins.

@@ -13,6 +13,13 @@ std::string ResolvePortName(const std::string& portName);
 // Device path for a port number, or empty when it names no device.
 std::string DevicePathForComNumber(int comNumber);
 
+// The number of a "COM<n>" name in any letter case, or 0 for anything else.
+int ComNumberFromPortName(const std::string& portName);
+
+// The default table read backwards: the COM number of a device name such as
+// "ttyUSB0" (no overrides), or 0 when the table has none for it.
+int ComNumberForDeviceName(const std::string& deviceName);
+
 // The run's device name for a port number: "COM%i" up to 9, "\\.\COM%i" above.
 std::string ComDeviceName(int comNumber);
 
