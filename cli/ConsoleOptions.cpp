@@ -1,0 +1,45 @@
+#include "cli/ConsoleOptions.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+struct ConsoleOptionRow {
+    const char* m_pszName;
+    bool ConsoleOptions::*m_pFlag;
+    const char* m_pszHelp;
+};
+
+// One row per console option: its name, its flag and its usage line.
+const ConsoleOptionRow kConsoleOptions[] = {
+    {"--info", &ConsoleOptions::m_bInfo,
+     " --info                   check the firmware file (-f<filename> or a plain\n"
+     "                          file name) and describe it; programs nothing\n"},
+};
+
+}  // namespace
+
+ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments)
+{
+    ConsoleOptions result;
+    for (const ConsoleOptionRow& row : kConsoleOptions) {
+        const auto first = arguments.empty() ? arguments.end() : arguments.begin() + 1;
+        const auto removed = std::remove(first, arguments.end(), std::string(row.m_pszName));
+        result.*row.m_pFlag = removed != arguments.end();
+        arguments.erase(removed, arguments.end());
+    }
+    return result;
+}
+
+std::string ConsoleUsageText()
+{
+    std::string text = "Console options:\n";
+    for (const ConsoleOptionRow& row : kConsoleOptions) {
+        text += row.m_pszHelp;
+    }
+    return text;
+}
+
+}  // namespace quillon

@@ -1,0 +1,21 @@
+#pragma once
+// Options of the console front end alone. They are taken out of the argument
+// list before the loader's own parser sees it, so they never reach its
+// unknown-argument rule and change nothing it does.
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct ConsoleOptions {
+    bool m_bInfo = false;       // --info: check a firmware file and describe it
+};
+
+// Removes the console options from arguments (program path first).
+ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments);
+
+// The "Console options:" block printed after the loader's usage text.
+std::string ConsoleUsageText();
+
+}  // namespace quillon

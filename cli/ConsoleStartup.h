@@ -1,0 +1,28 @@
+#pragma once
+// The start-up steps of the loader in console form: what the wizard does
+// before and after its window, without the window.
+
+#include <string>
+#include <vector>
+
+#include "core/AppDiagnostics.h"
+#include "core/ProgramOptions.h"
+#include "platform/SettingsStore.h"
+
+namespace quillon {
+
+constexpr int kExitLoadFailed = 3;
+
+// Parses the command line. Help goes to standard output, every error to
+// standard error, each followed by the console options where the usage shows.
+bool ParseConsoleCommandLine(const std::vector<std::string>& arguments, ProgramOptions& options,
+                             AppDiagnostics& diagnostics);
+
+// Loads the file named on the command line (with -f or as the plain argument);
+// true when there was none. Its error is on standard error when it fails.
+bool LoadCommandLineFile(ProgramOptions& options, bool plainFileGiven);
+
+// Writes the settings back; a failure is reported as a warning, not an error.
+void SaveConsoleSettings(const ProgramOptions& options, CSettingsStore& store);
+
+}  // namespace quillon

@@ -1,0 +1,50 @@
+// quillon-cli: the loader's start-up without the wizard, for scripts and
+// production lines. Same parser, same loading, same exit codes.
+
+#include <string>
+#include <vector>
+
+#include "cli/ConsoleOptions.h"
+#include "cli/ConsoleStartup.h"
+#include "cli/InfoCommand.h"
+#include "core/Settings.h"
+#include "platform/CommandLineText.h"
+
+using namespace quillon;
+
+namespace {
+
+const char kApplicationName[] = "quillon-cli";
+
+// The loader's own path: settings in, file loaded, settings out.
+int RunLoader(ProgramOptions& options, bool plainFileGiven)
+{
+    CSettingsStore store(kApplicationName);
+    LoadSettings(options, store);
+    options.m_strVersion = QUILLON_VERSION;
+    if (!LoadCommandLineFile(options, plainFileGiven)) {
+        return kExitLoadFailed;
+    }
+    // The programming run belongs here; it leaves its verdict in m_nExitCode.
+    SaveConsoleSettings(options, store);
+    return options.m_nExitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv, argv + argc);
+    const ConsoleOptions console = ExtractConsoleOptions(arguments);
+
+    ProgramOptions options;
+    AppDiagnostics diagnostics;
+    if (!ParseConsoleCommandLine(arguments, options, diagnostics)) {
+        return options.m_nExitCode;
+    }
+    if (console.m_bInfo) {
+        return RunInfo(options);
+    }
+    const bool plainFileGiven = !FindFirstPlainArgument(arguments).empty();
+    return RunLoader(options, plainFileGiven);
+}

@@ -1,0 +1,32 @@
+#include "core/Settings.h"
+
+namespace quillon {
+
+namespace {
+const char kSection[] = "MainWindow";
+const char kLastComPort[] = "LastComPort";
+const char kFirmwareFilename[] = "FirmwareFilename";
+const char kPassthroughAddress[] = "PassthroughModbusAddress";
+}  // namespace
+
+void LoadSettings(ProgramOptions& options, const CSettingsStore& store)
+{
+    if (!options.m_bComPortGiven) {
+        options.m_nComPort = store.GetProfileInt(kSection, kLastComPort, options.m_nComPort);
+    }
+    if (!options.m_bFileGiven && options.m_strFirmwareFile.empty()) {
+        options.m_strFirmwareFile =
+            store.GetProfileString(kSection, kFirmwareFilename, options.m_strFirmwareFile);
+    }
+}
+
+bool SaveSettings(const ProgramOptions& options, CSettingsStore& store)
+{
+    // Each value is attempted even when an earlier one failed.
+    bool ok = store.WriteProfileInt(kSection, kLastComPort, options.m_nComPort);
+    ok = store.WriteProfileInt(kSection, kPassthroughAddress, options.m_nPassthroughAddress) && ok;
+    ok = store.WriteProfileString(kSection, kFirmwareFilename, options.m_strFirmwareFile) && ok;
+    return ok;
+}
+
+}  // namespace quillon

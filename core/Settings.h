@@ -1,0 +1,17 @@
+#pragma once
+// The values the loader remembers between runs, in the section "MainWindow".
+
+#include "core/ProgramOptions.h"
+#include "platform/SettingsStore.h"
+
+namespace quillon {
+
+// Completes the record after the command line: the last port unless -p came,
+// the last file unless a file came with -f or as a plain argument.
+void LoadSettings(ProgramOptions& options, const CSettingsStore& store);
+
+// Writes port, pass-through address and file name; false when any of them
+// could not be written.
+bool SaveSettings(const ProgramOptions& options, CSettingsStore& store);
+
+}  // namespace quillon

@@ -1,0 +1,41 @@
+#pragma once
+// The application's persisted values, kept with QSettings in the layout of the
+// registry key the loader was designed for: organisation "Kestrana
+// Corporation", application = the program's file name, values in sections.
+// On Linux: $XDG_CONFIG_HOME/Kestrana Corporation/<program>.conf (~/.config
+// when XDG_CONFIG_HOME is unset). The path is worked out at every access, so a
+// changed environment takes effect at once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class CSettingsStore {
+public:
+    explicit CSettingsStore(std::string applicationName);
+
+    std::string FilePath() const;
+
+    // The value, or the default when it is missing or not a number.
+    int32_t GetProfileInt(const std::string& section, const std::string& entry,
+                          int32_t defaultValue) const;
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue) const;
+    // false when the value is missing.
+    bool GetProfileBinary(const std::string& section, const std::string& entry,
+                          std::vector<uint8_t>& value) const;
+
+    // false when the settings file could not be written.
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int32_t value);
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value);
+    bool WriteProfileBinary(const std::string& section, const std::string& entry,
+                            const std::vector<uint8_t>& value);
+
+private:
+    std::string m_strApplication;
+};
+
+}  // namespace quillon
