@@ -1,0 +1,428 @@
+#include "modbus/LocalModbus.h"
+
+#include "modbus/ModbusCrc.h"
+#include "modbus/ModbusFraming.h"
+#include "modbus/ModbusStatus.h"
+#include "platform/Clock.h"
+#include "platform/PortNames.h"
+
+#include <algorithm>
+#include <chrono>
+
+// Win32 follows every failed ReadFile/WriteFile with ClearCommError so that the
+// port's error state does not block the next call; a Linux tty keeps no such
+// state, so nothing needs clearing here.
+
+namespace quillon {
+
+namespace {
+
+constexpr size_t kRxBufferSize = 512;
+constexpr size_t kRtuReplyBufferSize = 256;
+constexpr size_t kRtuFirstRead = 4;
+constexpr uint8_t kExceptionFlag = 0x80;
+
+class Stopwatch {
+public:
+    int64_t ElapsedMs() const
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now() - m_start).count();
+    }
+    void Restart() { m_start = std::chrono::steady_clock::now(); }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+CommTimeouts ImmediateReads()
+{
+    CommTimeouts t;
+    t.readInterval = CommTimeouts::kMaxDword;
+    return t;
+}
+
+// Puts the port's time-outs back when the exchange that changed them ends.
+class TimeoutsRestorer {
+public:
+    TimeoutsRestorer(CSyncSerialPort& port, bool active)
+        : m_port(port), m_saved(port.GetTimeouts()), m_bActive(active)
+    {
+    }
+    ~TimeoutsRestorer()
+    {
+        if (m_bActive) {
+            m_port.SetTimeouts(m_saved);
+        }
+    }
+    TimeoutsRestorer(const TimeoutsRestorer&) = delete;
+    TimeoutsRestorer& operator=(const TimeoutsRestorer&) = delete;
+    const CommTimeouts& Saved() const { return m_saved; }
+    void Activate() { m_bActive = true; }
+
+private:
+    CSyncSerialPort& m_port;
+    CommTimeouts m_saved;
+    bool m_bActive;
+};
+
+}  // namespace
+
+CLocalModbus::CLocalModbus(std::FILE* trace) : CModbus(trace), m_rxBuffer(kRxBufferSize, 0) {}
+
+CLocalModbus::~CLocalModbus()
+{
+    Close();
+}
+
+void CLocalModbus::SetInterCharTimeout(uint32_t ms)
+{
+    if (ms != 0) {
+        m_nInterCharTimeout = ms;
+    }
+}
+
+bool CLocalModbus::Open(uint32_t baudRate, uint8_t parity)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!Close()) {
+        return false;
+    }
+    const uint32_t baud = baudRate != 0 ? baudRate : m_nBaud;
+    const uint8_t lineParity = parity != 0xFF ? parity : m_nParity;
+    if (baud == 0) {
+        // The time-out arithmetic below divides by the baud rate.
+        m_strOpenError = "baud rate 0 is not a line speed";
+        return false;
+    }
+    if (!OpenDevice({baud, m_nDataBits, lineParity, m_nStopBits, m_nFlowControl})) {
+        return false;
+    }
+    // The stop-bits code is counted as it stands (2 for two stop bits).
+    const uint32_t bits = 1u + m_nDataBits + m_nStopBits;
+    m_nBaud = baud;
+    m_nParity = lineParity;
+    const uint32_t minInterChar = bits * 20000 / baud;  // twenty character times
+    if (minInterChar > m_nInterCharTimeout) {
+        SetInterCharTimeout(minInterChar);
+    }
+    m_port.SetTimeouts(ModeTimeouts(bits * 1000 / baud));
+    return true;
+}
+
+bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
+{
+    const std::string number = std::to_string(m_nPortNumber);
+    for (const std::string& name : {"COM" + number, "\\\\.\\COM" + number}) {
+        const std::string path = ResolvePortName(name);
+        if (path.empty()) {
+            m_strOpenError = name + " names no serial device";
+        } else if (m_port.Open(path, line)) {
+            m_strOpenError.clear();
+            return true;
+        } else {
+            m_strOpenError = m_port.LastError();
+        }
+    }
+    return false;
+}
+
+CommTimeouts CLocalModbus::ModeTimeouts(uint32_t charTimeMs) const
+{
+    if (m_nMode != MODBUS_MODE_RTU) {
+        return ImmediateReads();  // the ASCII reader times the line itself
+    }
+    CommTimeouts t;
+    t.readInterval = m_nInterCharTimeout;
+    t.readTotalMultiplier = charTimeMs;
+    t.readTotalConstant = m_nResponseTimeout;
+    t.writeTotalMultiplier = charTimeMs;
+    t.writeTotalConstant = m_nResponseTimeout;
+    return t;
+}
+
+bool CLocalModbus::Close()
+{
+    return m_port.Close();
+}
+
+bool CLocalModbus::Purge()
+{
+    return m_port.Purge();
+}
+
+int CLocalModbus::Transact(std::vector<uint8_t>& query, size_t queryLength,
+                           std::vector<uint8_t>& response, size_t expectedLength,
+                           size_t* receivedLength)
+{
+    if (response.size() < expectedLength) {
+        response.resize(expectedLength);
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!IsOpen()) {
+        return MODBUS_PORT_NOT_OPEN;
+    }
+    if (m_nMode == MODBUS_MODE_ASCII) {
+        return TransactAscii(query, queryLength, response, receivedLength);
+    }
+    AppendRtuCrc(query, queryLength);
+    Purge();
+    if (!WriteQuery(query.data(), queryLength + 2)) {
+        return MODBUS_WRITE_ERROR;
+    }
+    m_rxBuffer.assign(kRtuReplyBufferSize, 0);
+    size_t count = 0;
+    if (!ReadResponse(count)) {
+        return MODBUS_READ_ERROR;
+    }
+    if (count == 0) {
+        return MODBUS_TIMEOUT;
+    }
+    return CheckRtuReply(count, response, expectedLength, receivedLength);
+}
+
+int CLocalModbus::CheckRtuReply(size_t count, std::vector<uint8_t>& response,
+                                size_t expectedLength, size_t* receivedLength)
+{
+    if (m_rxBuffer[1] > kExceptionFlag) {
+        return RtuCrcMatches(m_rxBuffer, 3) ? MODBUS_EXCEPTION_BASE + m_rxBuffer[2]
+                                            : MODBUS_CRC_ERROR;
+    }
+    // Without a length the CRC runs over the whole frame, check field included,
+    // against the two zero bytes after it: 0000 exactly when the frame is right.
+    const size_t checked = expectedLength != 0 ? expectedLength : count;
+    if (!RtuCrcMatches(m_rxBuffer, checked)) {
+        return MODBUS_CRC_ERROR;
+    }
+    const size_t length = (expectedLength == 0 && count > 2) ? count - 2 : expectedLength;
+    m_rxBuffer.resize(length);
+    response = m_rxBuffer;
+    if (receivedLength != nullptr) {
+        *receivedLength = length;
+    }
+    return MODBUS_OK;
+}
+
+int CLocalModbus::SendNoReply(std::vector<uint8_t>& query, size_t queryLength)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!IsOpen() || m_nMode == MODBUS_MODE_ASCII) {
+        return MODBUS_PORT_NOT_OPEN;
+    }
+    AppendRtuCrc(query, queryLength);
+    Purge();
+    return WriteQuery(query.data(), queryLength + 2) ? MODBUS_OK : MODBUS_WRITE_ERROR;
+}
+
+bool CLocalModbus::WriteQuery(const uint8_t* frame, size_t length)
+{
+    size_t written = 0;
+    if (!m_port.Write(frame, length, written)) {
+        return false;
+    }
+    DumpFrame(m_pTrace, " WriteQuery", frame, length);
+    // A frame cut short by the write time-out did not go out.
+    return written == length && WaitForOutputDrained(m_nResponseTimeout);
+}
+
+bool CLocalModbus::WaitForOutputDrained(uint32_t limitMs)
+{
+    // tcdrain() cannot be bounded; the queue count is polled instead, with a
+    // short pause so the wait does not burn a core.
+    const Stopwatch watch;
+    for (;;) {
+        if (m_port.OutputQueueLength() == 0) {
+            return true;
+        }
+        if (watch.ElapsedMs() > limitMs) {
+            return false;
+        }
+        SleepMs(1);
+    }
+}
+
+bool CLocalModbus::ReadResponse(size_t& count)
+{
+    // The first read takes 4 bytes, the second the rest; both end when the line
+    // has been silent for the inter-character time-out.
+    count = 0;
+    size_t received = 0;
+    if (!m_port.Read(m_rxBuffer.data(), kRtuFirstRead, received)) {
+        return false;
+    }
+    count = received;
+    if (received == kRtuFirstRead) {
+        if (!m_port.Read(m_rxBuffer.data() + kRtuFirstRead, m_rxBuffer.size() - kRtuFirstRead,
+                         received, true)) {
+            return false;
+        }
+        count += received;
+    }
+    DumpFrame(m_pTrace, " ReadResponse", m_rxBuffer.data(), count);
+    return true;
+}
+
+int CLocalModbus::TransactAscii(const std::vector<uint8_t>& query, size_t queryLength,
+                                std::vector<uint8_t>& response, size_t* receivedLength)
+{
+    m_rxBuffer = EncodeAsciiFrame(query, queryLength);
+    Purge();
+    if (!WriteQuery(m_rxBuffer.data(), m_rxBuffer.size())) {
+        return MODBUS_WRITE_ERROR;
+    }
+    m_rxBuffer.assign(kRxBufferSize, 0);
+    size_t count = 0;
+    if (!ReadResponseAscii(count)) {
+        return MODBUS_READ_ERROR;
+    }
+    if (count == 0) {
+        return MODBUS_TIMEOUT;
+    }
+    return CheckAsciiReply(count, response, receivedLength);
+}
+
+bool CLocalModbus::ReadResponseAscii(size_t& count)
+{
+    // The response time-out holds until the first character, the
+    // inter-character time-out after each one.
+    count = 0;
+    int64_t timeout = m_nResponseTimeout;
+    Stopwatch silence;
+    for (;;) {
+        const int ready = m_port.WaitForInput(std::max<int64_t>(timeout - silence.ElapsedMs(), 0));
+        if (ready < 0) {
+            return false;
+        }
+        if (ready == 0) {
+            return true;  // silent for the time in force: the bytes so far are the reply
+        }
+        if (count >= m_rxBuffer.size()) {
+            return false;
+        }
+        size_t received = 0;
+        if (!m_port.Read(&m_rxBuffer[count], 1, received)) {
+            return false;
+        }
+        if (received == 0) {
+            continue;
+        }
+        ++count;
+        silence.Restart();
+        timeout = m_nInterCharTimeout;
+        if (count > 5 && m_rxBuffer[count - 2] == '\r' && m_rxBuffer[count - 1] == '\n') {
+            return true;
+        }
+    }
+}
+
+int CLocalModbus::CheckAsciiReply(size_t count, std::vector<uint8_t>& response,
+                                  size_t* receivedLength)
+{
+    if (count < 5) {
+        return MODBUS_CRC_ERROR;
+    }
+    // ":" address function data LRC CR LF, two characters per byte.
+    const size_t length = (count - 5) / 2;
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i) {
+        bytes[i] = DecodeHexByte(&m_rxBuffer[1 + 2 * i]);
+    }
+    if (DecodeHexByte(&m_rxBuffer[count - 4]) != ModbusLrc(bytes.data(), length)) {
+        return MODBUS_CRC_ERROR;
+    }
+    if (DecodeHexByte(&m_rxBuffer[3]) > kExceptionFlag) {
+        return MODBUS_EXCEPTION_BASE + DecodeHexByte(&m_rxBuffer[5]);
+    }
+    if (response.size() < length) {
+        response.resize(length);
+    }
+    std::copy(bytes.begin(), bytes.end(), response.begin());
+    if (receivedLength != nullptr) {
+        *receivedLength = length;
+    }
+    return MODBUS_OK;
+}
+
+uint16_t CLocalModbus::RawExchange(const std::vector<uint8_t>& out, size_t outLength,
+                                   std::vector<uint8_t>& in, size_t maxIn,
+                                   uint16_t& receivedCount, uint32_t timeoutMs)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    receivedCount = 0;
+    if (!IsOpen()) {
+        return MODBUS_PORT_NOT_OPEN;
+    }
+    // The caller's time-out replaces the port's own for this exchange, which
+    // gets them back however it ends.
+    const TimeoutsRestorer restorer(m_port, timeoutMs != 0);
+    if (timeoutMs != 0) {
+        m_port.SetTimeouts(ImmediateReads());
+    }
+    const uint32_t timeout = timeoutMs != 0 ? timeoutMs : m_nResponseTimeout;
+    return RawExchangeIo(out, outLength, in, maxIn, receivedCount, timeout);
+}
+
+uint16_t CLocalModbus::RawExchangeIo(const std::vector<uint8_t>& out, size_t outLength,
+                                     std::vector<uint8_t>& in, size_t maxIn,
+                                     uint16_t& receivedCount, uint32_t timeoutMs)
+{
+    Purge();
+    size_t written = 0;
+    if (!m_port.Write(out.data(), std::min(outLength, out.size()), written)) {
+        return MODBUS_WRITE_ERROR;
+    }
+    WaitForOutputDrained(timeoutMs);
+    maxIn = std::min<size_t>(maxIn, UINT16_MAX);
+    if (in.size() < maxIn) {
+        in.resize(maxIn);
+    }
+    const Stopwatch watch;
+    size_t count = 0;
+    while (count < maxIn) {
+        const int ready = m_port.WaitForInput(std::max<int64_t>(timeoutMs - watch.ElapsedMs(), 0));
+        if (ready < 0) {
+            return MODBUS_READ_ERROR;
+        }
+        if (ready == 0) {
+            break;
+        }
+        size_t received = 0;
+        if (!m_port.Read(&in[count], 1, received)) {
+            return MODBUS_READ_ERROR;
+        }
+        count += received;
+    }
+    receivedCount = static_cast<uint16_t>(count);
+    return MODBUS_OK;
+}
+
+bool CLocalModbus::ReadResponseBytewise(std::vector<uint8_t>& buffer, size_t& count)
+{
+    count = 0;
+    if (!IsOpen()) {
+        return false;
+    }
+    // After the first byte a frame ends at the first silence of an
+    // inter-character time-out.
+    TimeoutsRestorer restorer(m_port, false);
+    CommTimeouts rest = restorer.Saved();
+    rest.readTotalConstant = m_nInterCharTimeout;
+    while (count < buffer.size()) {
+        size_t received = 0;
+        if (!m_port.Read(&buffer[count], 1, received)) {
+            return false;
+        }
+        if (received == 0) {
+            break;
+        }
+        if (count == 0) {
+            restorer.Activate();
+            m_port.SetTimeouts(rest);
+        }
+        ++count;
+    }
+    DumpFrame(m_pTrace, " ReadResponse", buffer.data(), count);
+    return true;
+}
+
+}  // namespace quillon
