@@ -3,8 +3,6 @@
 // receive buffer, a transmit thread drains the transmit queue, callers queue,
 // wait on signals and take bytes. Optional timestamped trace with hex dumps.
 
-#include <termios.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -15,6 +13,9 @@
 
 #include "platform/Event.h"
 #include "platform/Thread.h"
+#include "platform/UniqueFd.h"
+#include "serial/LinuxBaudRate.h"
+#include "serial/LowLatencyMode.h"
 
 namespace quillon {
 
@@ -30,6 +31,10 @@ public:
     bool IsOpen() const;
     static const char* GetErrorText(int code);
 
+    // The system's reason for the last failure of Open or Close ("Permission
+    // denied (...dialout...)"), empty when there was none; for the run's log.
+    std::string GetLastSystemError() const;
+
     bool PutByteToTxBuffer(uint8_t byte, int timeoutMs);
     int PutBytesToTxBuffer(const uint8_t* bytes, int count, int timeoutMs);
     bool WaitForTxDone(uint32_t timeoutMs, int unused);
@@ -40,7 +45,68 @@ public:
     // lowered only by the reader, who waits on it.
     CEvent m_rxDataEvent{CEvent::Reset::Manual};
 
-    // ... further members are the implementation's.
+    static constexpr int kNoError = 0;
+    static constexpr int kCloseFailed = -1;
+    static constexpr int kCannotOpen = -2;
+    static constexpr int kNoSyncObject = -3;
+    static constexpr int kCannotConfigure = -4;
+    static constexpr int kAccessError = -5;
+    static constexpr int kCannotCreateThread = -6;
+
+    static constexpr size_t kRxBufferLimit = 2048;
+    static constexpr size_t kTxQueueLimit = 1024;
+    static constexpr int kChunkSize = 64;
+
+private:
+    friend class CComPortTestAccess;  // fills the receive buffer directly
+
+    enum class RxWake { Received, Stop, Failed };
+
+    // Open and Close, step by step.
+    bool OpenDevice(const std::string& deviceName);
+    int CreateSyncObjects();
+    int ConfigureDevice(int baudRate);
+    int StartThreads();
+    void StopThread(CThread& thread, const char* warning);
+    int RestoreDevice();
+    void ClearBuffers();
+    int Failure(int code);
+
+    int ReadSpBytes(int count, uint8_t* buffer);
+    int WriteSpBytes(int count, const uint8_t* bytes);
+    bool WaitUntilWritable();
+    bool PutBytesToRxBuffer(const uint8_t* bytes, int count, uint32_t lockTimeoutMs);
+    int Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    static std::string DumpBytes(std::ostringstream& dump, const uint8_t* bytes, int count);
+
+    static uint32_t ComPortRxThread(CComPort& port);
+    static uint32_t ComPortTxThread(CComPort& port);
+    uint32_t RunReceiveLoop();
+    RxWake WaitForRxOrStop();
+    bool ReceiveChunk();
+    bool BackOff(uint32_t& delayMs);
+    void DrainTxQueue();
+
+    FILE* m_pTraceFile;
+    std::unique_ptr<std::timed_mutex> m_hTraceMutex;
+    UniqueFd m_hPort;
+    // The time-outs of the Win32 design live in the line settings here (VMIN and
+    // VTIME), so they are saved and restored with them.
+    CSavedLineSettings m_dcbSaved;
+    CLowLatencyMode m_lowLatency;
+    CThread m_hRxThread;
+    CThread m_hTxThread;
+    std::unique_ptr<CEvent> m_hStopEvent;
+    std::deque<uint8_t> m_rxBuffer;
+    std::timed_mutex m_rxMutex;
+    std::deque<uint8_t> m_txQueue;
+    std::mutex m_txMutex;
+    std::unique_ptr<CEvent> m_hTxDataEvent;
+    CEvent m_txDoneEvent{CEvent::Reset::Manual};
+    int64_t m_startTime = 0;
+    std::ostringstream m_rxDump;
+    std::ostringstream m_txDump;
+    int m_nLastSystemError = 0;
 };
 
 }  // namespace quillon

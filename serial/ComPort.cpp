@@ -1,0 +1,462 @@
+#include "serial/ComPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <chrono>
+#include <iomanip>
+#include <system_error>
+
+#include "platform/Clock.h"
+#include "platform/PortNames.h"
+#include "serial/RawLine.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr uint32_t kThreadStopTimeoutMs = 2000;
+constexpr uint32_t kTraceLockTimeoutMs = 2000;
+constexpr uint32_t kRxLockTimeoutMs = 1000;
+constexpr uint32_t kMaxBackOffMs = 100;
+constexpr size_t kTraceMessageSize = 512;
+
+// The system's text for an errno value, with what the operator can do about
+// the two failures that are not the device's fault.
+std::string SystemErrorText(int error)
+{
+    std::string text = std::strerror(error);
+    if (error == EACCES)
+        text += " (the user must be in the 'dialout' group to use serial ports)";
+    else if (error == EWOULDBLOCK || error == EBUSY)
+        text = "Device or resource busy (the port is in use by another program)";
+    return text;
+}
+
+}  // namespace
+
+CComPort::CComPort(FILE* traceFile) : m_pTraceFile(traceFile)
+{
+    if (m_pTraceFile)
+        m_hTraceMutex = std::make_unique<std::timed_mutex>();
+}
+
+CComPort::~CComPort()
+{
+    Close();
+}
+
+bool CComPort::IsOpen() const
+{
+    return m_hPort.IsValid();
+}
+
+const char* CComPort::GetErrorText(int code)
+{
+    switch (code) {
+    case kNoError: return "No error";
+    case kCloseFailed: return "Could not close port";
+    case kCannotOpen: return "Cannot open port";
+    case kNoSyncObject: return "Could not create sync object";
+    case kCannotConfigure: return "Cannot configure COM port as requested";
+    case kAccessError: return "Error accessing com port";
+    case kCannotCreateThread: return "Cannot create thread";
+    default: return "Unknown error";
+    }
+}
+
+std::string CComPort::GetLastSystemError() const
+{
+    return m_nLastSystemError != 0 ? SystemErrorText(m_nLastSystemError) : std::string();
+}
+
+// The one place where errno becomes a port error code: the reason is kept for
+// GetLastSystemError, the designed code is returned.
+int CComPort::Failure(int code)
+{
+    m_nLastSystemError = errno;
+    return code;
+}
+
+int CComPort::Open(const std::string& deviceName, int baudRate)
+{
+    m_startTime = MonotonicNanoseconds();
+    if (IsOpen()) {
+        const int closed = Close();
+        if (closed != kNoError)
+            return closed;
+    }
+    m_nLastSystemError = 0;
+    if (!OpenDevice(deviceName))
+        return kCannotOpen;
+
+    int result = CreateSyncObjects();
+    if (result == kNoError)
+        result = ConfigureDevice(baudRate);
+    ClearBuffers();
+    if (result == kNoError && ::tcflush(m_hPort.Get(), TCIOFLUSH) != 0)
+        result = Failure(kAccessError);
+    ClearBuffers();  // bytes queued while closed are discarded
+    if (result == kNoError)
+        result = StartThreads();
+    if (result != kNoError)
+        Close();
+    return result;
+}
+
+bool CComPort::OpenDevice(const std::string& deviceName)
+{
+    const std::string path = ResolvePortName(deviceName);
+    errno = ENOENT;  // a name that resolves to no device
+    UniqueFd fd(path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // The advisory lock keeps out other programs that honour it (and root, whom
+    // TIOCEXCL does not stop); TIOCEXCL keeps out everyone else.
+    if (fd.IsValid() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::ioctl(fd.Get(), TIOCEXCL) == 0) {
+        m_hPort = std::move(fd);
+        return true;
+    }
+    Failure(kCannotOpen);
+    Trace("CComPort::Open failed for %s\n", deviceName.c_str());
+    Trace("CComPort::Open: %s: %s\n", path.empty() ? deviceName.c_str() : path.c_str(),
+          GetLastSystemError().c_str());
+    return false;
+}
+
+int CComPort::CreateSyncObjects()
+{
+    try {
+        m_hStopEvent = std::make_unique<CEvent>(CEvent::Reset::Manual);
+        m_hTxDataEvent = std::make_unique<CEvent>(CEvent::Reset::Manual);
+    } catch (const std::system_error& error) {
+        errno = error.code().value();
+        return Failure(kNoSyncObject);
+    }
+    return kNoError;
+}
+
+int CComPort::ConfigureDevice(int baudRate)
+{
+    const int fd = m_hPort.Get();
+    if (!m_dcbSaved.Save(fd) || !ApplyRawLine(fd, baudRate))
+        return Failure(kCannotConfigure);
+    SetModemLines(fd);
+    m_lowLatency.Request(fd);
+    return kNoError;
+}
+
+int CComPort::StartThreads()
+{
+    if (!m_hRxThread.Start([this] { return ComPortRxThread(*this); }))
+        return Failure(kCannotCreateThread);
+    if (!m_hTxThread.Start([this] { return ComPortTxThread(*this); }))
+        return Failure(kCannotCreateThread);
+    return kNoError;
+}
+
+void CComPort::ClearBuffers()
+{
+    m_rxBuffer.clear();
+    m_txQueue.clear();
+}
+
+int CComPort::Close()
+{
+    if (!IsOpen())
+        return kNoError;
+    [[maybe_unused]] const int drained = ::tcdrain(m_hPort.Get());
+    StopThread(m_hRxThread, "** Warning: ComPortRxThread did not end in time: terminating thread.\n");
+    StopThread(m_hTxThread, "** Warning: ComPortTxThread did not end in time: terminating thread.\n");
+    m_hTxDataEvent.reset();
+    m_hStopEvent.reset();
+
+    int result = RestoreDevice();
+    if (::tcflush(m_hPort.Get(), TCIOFLUSH) != 0)
+        result = Failure(kAccessError);
+    ClearBuffers();
+    // The flag outlives the descriptor on a pty whose other end stays open, and
+    // would keep a user who is not root from opening the port again.
+    [[maybe_unused]] const int shared = ::ioctl(m_hPort.Get(), TIOCNXCL);
+    if (m_hPort.Close() != 0)
+        result = Failure(kCloseFailed);
+    return result;
+}
+
+// A thread is never killed: one that misses its deadline is given up.
+void CComPort::StopThread(CThread& thread, const char* warning)
+{
+    if (!thread.IsStarted())
+        return;
+    if (m_hStopEvent)
+        m_hStopEvent->Set();
+    if (!thread.Join(kThreadStopTimeoutMs))
+        Trace("%s", warning);
+}
+
+int CComPort::RestoreDevice()
+{
+    const int fd = m_hPort.Get();
+    m_lowLatency.Restore(fd);
+    return m_dcbSaved.Restore(fd) ? kNoError : Failure(kCannotConfigure);
+}
+
+// Receive side ---------------------------------------------------------------
+
+uint32_t CComPort::ComPortRxThread(CComPort& port)
+{
+    return port.RunReceiveLoop();
+}
+
+uint32_t CComPort::RunReceiveLoop()
+{
+    Trace("ComPortRxThread starting.\n");
+    if (!m_hStopEvent)
+        return 0xFF01;
+    uint32_t backOffMs = 0;
+    while (!m_hStopEvent->IsSet()) {
+        const RxWake wake = WaitForRxOrStop();
+        if (wake == RxWake::Stop)
+            break;
+        const bool bDelivered = wake == RxWake::Received && ReceiveChunk();
+        if (bDelivered) {
+            backOffMs = 0;
+            ::sched_yield();
+        } else if (!BackOff(backOffMs)) {
+            break;
+        }
+    }
+    Trace("ComPortRxThread ending.\n");
+    return 0;
+}
+
+// Device readable (or hung up, or in error) wins over the stop signal.
+CComPort::RxWake CComPort::WaitForRxOrStop()
+{
+    pollfd fds[2] = {{m_hPort.Get(), POLLIN, 0}, {m_hStopEvent->Descriptor(), POLLIN, 0}};
+    int ready = 0;
+    do {
+        ready = ::poll(fds, 2, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0 || (fds[0].revents & POLLNVAL)) {
+        const int error = ready < 0 ? errno : EBADF;
+        Trace("* Error: ComPortRxThread() 0x%#08lx: %s\n", static_cast<unsigned long>(error),
+              std::strerror(error));
+        return RxWake::Failed;
+    }
+    if (fds[0].revents != 0)
+        return RxWake::Received;
+    return RxWake::Stop;
+}
+
+// One read of what is buffered; true when it delivered bytes.
+bool CComPort::ReceiveChunk()
+{
+    uint8_t chunk[kChunkSize];
+    const int count = std::max(ReadSpBytes(kChunkSize, chunk), 0);
+    if (m_pTraceFile)
+        Trace(" < RX:%s\n", DumpBytes(m_rxDump, chunk, count).c_str());
+    PutBytesToRxBuffer(chunk, count, kRxLockTimeoutMs);
+    m_rxDataEvent.Set();
+    return count > 0;
+}
+
+// A port that has gone away stays readable (hung up) and every read fails:
+// without a pause between attempts the thread would spin. The delay grows to
+// kMaxBackOffMs and ends early on the stop signal (then false).
+bool CComPort::BackOff(uint32_t& delayMs)
+{
+    if (delayMs == 0)
+        Trace("* Error: ComPortRxThread: the port delivers no data; retrying with a delay of up to %u ms.\n",
+              kMaxBackOffMs);
+    delayMs = delayMs == 0 ? 1 : std::min(delayMs * 2, kMaxBackOffMs);
+    return m_hStopEvent->Wait(delayMs) == WaitResult::Timeout;
+}
+
+int CComPort::ReadSpBytes(int count, uint8_t* buffer)
+{
+    if (!IsOpen())
+        return -1;
+    const ssize_t received = ::read(m_hPort.Get(), buffer, static_cast<size_t>(count));
+    if (received >= 0)
+        return static_cast<int>(received);
+    if (errno == EAGAIN || errno == EINTR)
+        return 0;
+    // The Win32 system text ends with a line break; strerror's does not.
+    if (m_pTraceFile)
+        Trace("ReadFile error: %s\n", std::strerror(errno));
+    return -3;
+}
+
+bool CComPort::PutBytesToRxBuffer(const uint8_t* bytes, int count, uint32_t lockTimeoutMs)
+{
+    std::unique_lock<std::timed_mutex> lock(m_rxMutex, std::chrono::milliseconds(lockTimeoutMs));
+    if (!lock.owns_lock())
+        return false;
+    if (m_rxBuffer.size() >= kRxBufferLimit)
+        return false;
+    m_rxBuffer.insert(m_rxBuffer.end(), bytes, bytes + count);
+    return true;
+}
+
+bool CComPort::IsRxBufferEmpty(uint32_t lockTimeoutMs)
+{
+    std::unique_lock<std::timed_mutex> lock(m_rxMutex, std::chrono::milliseconds(lockTimeoutMs));
+    return !lock.owns_lock() || m_rxBuffer.empty();
+}
+
+int CComPort::GetByteFromRxBuffer(uint32_t lockTimeoutMs)
+{
+    std::unique_lock<std::timed_mutex> lock(m_rxMutex, std::chrono::milliseconds(lockTimeoutMs));
+    if (!lock.owns_lock()) {
+        Trace("* GetByteFromRxBuffer - unable to claim mutex\n");
+        return -1;
+    }
+    if (m_rxBuffer.empty()) {
+        lock.unlock();
+        Trace("* GetByteFromRxBuffer - buffer is empty\n");
+        return -1;
+    }
+    const uint8_t byte = m_rxBuffer.front();
+    m_rxBuffer.pop_front();
+    return byte;
+}
+
+// Transmit side --------------------------------------------------------------
+
+uint32_t CComPort::ComPortTxThread(CComPort& port)
+{
+    port.Trace("ComPortTxThread starting.\n");
+    if (!port.m_hTxDataEvent)
+        return 0xFF00;
+    if (!port.m_hStopEvent)
+        return 0xFF01;
+    for (;;) {
+        const WaitResult wake = WaitForEither(*port.m_hStopEvent, *port.m_hTxDataEvent, CEvent::kInfinite);
+        if (wake == WaitResult::Object0)
+            break;
+        if (wake == WaitResult::Object1)
+            port.DrainTxQueue();
+    }
+    port.Trace("ComPortTxThread ending.\n");
+    return 0;
+}
+
+void CComPort::DrainTxQueue()
+{
+    std::lock_guard<std::mutex> lock(m_txMutex);
+    while (!m_txQueue.empty()) {
+        uint8_t chunk[kChunkSize];
+        const size_t size = std::min(m_txQueue.size(), static_cast<size_t>(kChunkSize));
+        std::copy_n(m_txQueue.begin(), size, chunk);
+        m_txQueue.erase(m_txQueue.begin(), m_txQueue.begin() + static_cast<std::ptrdiff_t>(size));
+        const int written = WriteSpBytes(static_cast<int>(size), chunk);
+        if (written < 0)
+            Trace("TX write error (%i)\n", written);
+    }
+    m_hTxDataEvent->Reset();
+    m_txDoneEvent.Set();
+}
+
+int CComPort::WriteSpBytes(int count, const uint8_t* bytes)
+{
+    if (count == 0)
+        return 0;
+    if (!IsOpen())
+        return -1;
+    if (m_pTraceFile)
+        Trace("> TX:%s\n", DumpBytes(m_txDump, bytes, count).c_str());
+    int written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(m_hPort.Get(), bytes + written, static_cast<size_t>(count - written));
+        if (n > 0) {
+            written += static_cast<int>(n);
+            continue;
+        }
+        const bool bWouldBlock = n < 0 && (errno == EAGAIN || errno == EINTR);
+        if (!bWouldBlock || !WaitUntilWritable())
+            break;
+    }
+    return written == 0 && count > 0 && !m_hStopEvent->IsSet() ? -3 : written;
+}
+
+// The write has no time-out, but Close must still be able to end it.
+bool CComPort::WaitUntilWritable()
+{
+    pollfd fds[2] = {{m_hPort.Get(), POLLOUT, 0}, {m_hStopEvent->Descriptor(), POLLIN, 0}};
+    int ready = 0;
+    do {
+        ready = ::poll(fds, 2, -1);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && fds[1].revents == 0;
+}
+
+bool CComPort::PutByteToTxBuffer(uint8_t byte, int /*timeoutMs*/)
+{
+    std::lock_guard<std::mutex> lock(m_txMutex);
+    const bool bQueued = m_txQueue.size() < kTxQueueLimit;
+    if (bQueued)
+        m_txQueue.push_back(byte);
+    if (m_hTxDataEvent)
+        m_hTxDataEvent->Set();
+    return bQueued;
+}
+
+int CComPort::PutBytesToTxBuffer(const uint8_t* bytes, int count, int /*timeoutMs*/)
+{
+    if (count < 0 || bytes == nullptr)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_txMutex);
+    const size_t room = kTxQueueLimit - std::min(m_txQueue.size(), kTxQueueLimit);
+    const size_t accepted = std::min(static_cast<size_t>(count), room);
+    m_txQueue.insert(m_txQueue.end(), bytes, bytes + accepted);
+    m_txDoneEvent.Reset();
+    if (m_hTxDataEvent)
+        m_hTxDataEvent->Set();
+    return static_cast<int>(accepted);
+}
+
+bool CComPort::WaitForTxDone(uint32_t timeoutMs, int /*unused*/)
+{
+    return m_txDoneEvent.Wait(timeoutMs) == WaitResult::Object0;
+}
+
+// Trace ----------------------------------------------------------------------
+
+std::string CComPort::DumpBytes(std::ostringstream& dump, const uint8_t* bytes, int count)
+{
+    dump.str(std::string());
+    dump << std::hex << std::setfill(' ');
+    for (int i = 0; i < count; ++i)
+        dump << ' ' << std::setw(2) << static_cast<unsigned>(bytes[i]);
+    return dump.str();
+}
+
+int CComPort::Trace(const char* format, ...)
+{
+    if (m_pTraceFile == nullptr)
+        return 0;
+    const int64_t elapsedUs = (MonotonicNanoseconds() - m_startTime) / 1000;
+    std::unique_lock<std::timed_mutex> lock(*m_hTraceMutex, std::chrono::milliseconds(kTraceLockTimeoutMs));
+
+    char message[kTraceMessageSize];
+    va_list args;
+    va_start(args, format);
+    const int formatted = std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (formatted < 0)
+        message[0] = '\0';
+
+    std::fprintf(m_pTraceFile, "%6lld.%06lld ", static_cast<long long>(elapsedUs / 1000000),
+                 static_cast<long long>(elapsedUs % 1000000));
+    std::fputs(message, m_pTraceFile);
+    return static_cast<int>(std::strlen(message));
+}
+
+}  // namespace quillon
