@@ -1,0 +1,205 @@
+#include "devsim/BootloaderSide.h"
+
+#include <algorithm>
+
+#include "core/Crc16.h"
+#include "devsim/DeviceLink.h"
+#include "devsim/ModbusListener.h"
+#include "devsim/SimOptions.h"
+#include "devsim/SimReport.h"
+#include "platform/Clock.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr uint8_t kAttention = 0xFE;
+constexpr uint8_t kRetry = 0x20;
+constexpr uint8_t kIncompatible = 0x80;
+constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kDrainNs = 200 * kNsPerMs;
+// A record's bytes come in one burst while attention bytes come alone, tens of
+// milliseconds apart: a 0xFE followed this soon by more is a record's first byte.
+constexpr int64_t kRecordBurstNs = 10 * kNsPerMs;
+
+bool HasGoodCrc(const std::vector<uint8_t>& block)
+{
+    const size_t dataLength = block.size() - 2;
+    const uint16_t crc = CalcCrc16(block.data(), dataLength);
+    return block[dataLength] == (crc >> 8) && block[dataLength + 1] == (crc & 0xFF);
+}
+
+}  // namespace
+
+CBootloaderSide::CBootloaderSide(CDeviceLink& link, CModbusListener& listener, SimReport& report,
+                                 const SimOptions& options, BootloaderSetup setup)
+    : m_link(link), m_listener(listener), m_report(report), m_options(options), m_setup(std::move(setup)),
+      m_faults(options)
+{
+    if (m_setup.m_expected) {
+        m_report.m_imageMatched = m_setup.m_nRecordCount == 0;
+    }
+}
+
+CBootloaderSide::Outcome CBootloaderSide::Run()
+{
+    return TransferRecords(Handshake());
+}
+
+// Answers attention until a record begins; returns the record's first byte
+// (nothing when there are no records to wait for).
+std::optional<uint8_t> CBootloaderSide::Handshake()
+{
+    for (;;) {
+        const ReceivedByte received = Take();
+        if (m_report.m_nAttentionAnswered == 0 && received.m_byte != kAttention) {
+            // Not yet listening: a second reset frame, line noise.
+            m_listener.Feed(received, m_link.Line());
+            continue;
+        }
+        if (received.m_byte != kAttention || RecordStartsHere()) {
+            return received.m_byte;
+        }
+        ++m_report.m_nAttentionBytes;
+        if (received.m_nArrivalNs >= m_setup.m_nPowerOnNs) {
+            AnswerAttention();
+            if (m_setup.m_nRecordCount == 0) {
+                return std::nullopt;
+            }
+        }
+    }
+}
+
+bool CBootloaderSide::RecordStartsHere()
+{
+    if (m_report.m_nAttentionAnswered == 0) {
+        return false;
+    }
+    const int64_t burst = std::max(kRecordBurstNs, 3 * CharacterNanoseconds(m_link.Line()));
+    return m_link.ByteWaitingBy(MonotonicNanoseconds() + burst);
+}
+
+void CBootloaderSide::AnswerAttention()
+{
+    Respond(m_setup.m_attentionResponse);
+    if (m_report.m_nAttentionAnswered++ > 0) {
+        return;
+    }
+    for (uint32_t i = 0; i < m_options.m_nExtraAttentionResponses; ++i) {
+        Respond(m_setup.m_attentionResponse);
+    }
+    if (m_options.m_strayByte) {
+        m_link.Send(*m_options.m_strayByte);
+    }
+}
+
+CBootloaderSide::Outcome CBootloaderSide::TransferRecords(std::optional<uint8_t> firstByte)
+{
+    while (m_report.m_nRecordsAccepted < m_setup.m_nRecordCount) {
+        const std::vector<uint8_t> block = ReceiveBlock(firstByte);
+        firstByte.reset();
+        const uint32_t record = m_report.m_nRecordsAccepted + 1;
+        if (m_options.m_nHangupAfter == record) {
+            m_link.Hangup();
+            m_report.m_bHungUp = true;
+            return Outcome::HungUp;
+        }
+        Judge(block, record);
+    }
+    return FinishWithStatus();
+}
+
+std::vector<uint8_t> CBootloaderSide::ReceiveBlock(std::optional<uint8_t> firstByte)
+{
+    std::vector<uint8_t> block;
+    if (firstByte) {
+        block.push_back(*firstByte);
+    }
+    while (block.size() < m_setup.m_nRecordSize + 2) {
+        block.push_back(Take().m_byte);
+    }
+    return block;
+}
+
+void CBootloaderSide::Judge(const std::vector<uint8_t>& block, uint32_t record)
+{
+    if (!HasGoodCrc(block)) {
+        ++m_report.m_nCrcErrors;
+        Respond(CFaultPlan::kError);
+        CountCaused(CFaultPlan::kError);
+        return;
+    }
+    const std::optional<uint8_t> answer = m_faults.AnswerFor(record);
+    if (!answer) {
+        // Dropped: the loader sends the record again once its wait runs out.
+        ++m_report.m_nRetriesCaused;
+        ++m_report.m_nErrorsCaused;
+        return;
+    }
+    Respond(*answer);
+    if (*answer == CFaultPlan::kAccepted) {
+        Accept(block, record);
+    } else {
+        CountCaused(*answer);
+    }
+}
+
+void CBootloaderSide::Accept(const std::vector<uint8_t>& block, uint32_t record)
+{
+    ++m_report.m_nRecordsAccepted;
+    if (!m_setup.m_expected) {
+        return;
+    }
+    if (block != RecordWireBytes(m_setup.m_expected->m_records[record - 1])) {
+        m_bMismatch = true;
+        m_report.m_firstMismatch = m_report.m_firstMismatch.value_or(record);
+    }
+    m_report.m_imageMatched = !m_bMismatch && m_report.m_nRecordsAccepted == m_setup.m_nRecordCount;
+}
+
+// Tallies an answer other than acceptance the way the loader counts it.
+void CBootloaderSide::CountCaused(uint8_t answer)
+{
+    if (answer == kIncompatible) {
+        return;
+    }
+    ++m_report.m_nRetriesCaused;
+    if (answer != kRetry) {
+        ++m_report.m_nErrorsCaused;
+    }
+}
+
+CBootloaderSide::Outcome CBootloaderSide::FinishWithStatus()
+{
+    if (!m_options.m_finalStatus) {
+        for (;;) {
+            Take();  // until the overall timeout or a signal stops the device
+        }
+    }
+    Respond(*m_options.m_finalStatus);
+    m_report.m_finalStatus = m_options.m_finalStatus;
+    // Lets the loader read the status before the line goes away.
+    m_link.Pause(MonotonicNanoseconds() + kDrainNs);
+    return Outcome::FinalStatusSent;
+}
+
+void CBootloaderSide::Respond(uint8_t byte)
+{
+    if (m_options.m_nResponseDelayMs > 0) {
+        m_link.Pause(MonotonicNanoseconds() + m_options.m_nResponseDelayMs * kNsPerMs);
+    }
+    m_link.Send(byte);
+}
+
+// The next byte, echoed first on a half-duplex line as the line itself would.
+ReceivedByte CBootloaderSide::Take()
+{
+    const ReceivedByte received = m_link.Receive();
+    m_report.m_line = m_link.Line();
+    if (m_options.m_bHalfDuplex) {
+        m_link.Send(received.m_byte);
+    }
+    return received;
+}
+
+}  // namespace quillon

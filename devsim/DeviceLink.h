@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "devsim/LineSettings.h"
+#include "devsim/Pacer.h"
+
+namespace quillon {
+
+class CPtyPair;
+class CSignalWatch;
+
+// Thrown out of any wait when the device must stop before its protocol ends.
+struct SimStopped {
+    enum class Reason { Timeout, Signal };
+    Reason m_reason;
+    int m_nSignal;
+};
+
+struct ReceivedByte {
+    uint8_t m_byte;
+    int64_t m_nArrivalNs;  // when it reached the pseudo-terminal (monotonic)
+};
+
+// The device's end of the line: bytes in and out of the pseudo-terminal
+// master, with deadlines, pacing, and the line settings the loader set.
+class CDeviceLink {
+public:
+    CDeviceLink(CPtyPair& pty, CSignalWatch& signals, int64_t endNs, bool bPace);
+
+    // The next byte, or nothing when untilNs passes first.
+    // Throws SimStopped on the overall deadline or a signal.
+    std::optional<ReceivedByte> Receive(int64_t untilNs);
+    ReceivedByte Receive();
+    // Whether a byte has come in by untilNs, without taking it.
+    bool ByteWaitingBy(int64_t untilNs);
+    void Send(uint8_t byte);
+    // Waits until untilNs, keeping what arrives meanwhile.
+    void Pause(int64_t untilNs);
+
+    // Settings read when the last bytes came in (or now, if none came yet).
+    LineSettings Line();
+    void Hangup();
+
+private:
+    bool Fill(int64_t untilNs);
+    bool WaitReady(short events, int64_t untilNs);
+    void ReadAvailable();
+
+    CPtyPair& m_pty;
+    CSignalWatch& m_signals;
+    int64_t m_nEndNs;
+    CPacer m_pacer;
+    std::deque<ReceivedByte> m_pending;
+    std::optional<LineSettings> m_line;
+};
+
+}  // namespace quillon

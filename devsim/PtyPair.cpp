@@ -1,0 +1,71 @@
+#include "devsim/PtyPair.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+
+#include "devsim/SystemError.h"
+
+namespace quillon {
+
+namespace {
+
+CUniqueFd OpenMaster()
+{
+    CUniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (!master.IsOpen()) {
+        ThrowSystemError("opening a pseudo-terminal");
+    }
+    if (::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0) {
+        ThrowSystemError("unlocking the pseudo-terminal");
+    }
+    return master;
+}
+
+std::string SlaveName(int master)
+{
+    char name[128] = {};
+    if (::ptsname_r(master, name, sizeof name) != 0) {
+        ThrowSystemError("naming the pseudo-terminal");
+    }
+    return name;
+}
+
+// Raw 9600 8N2 until the loader sets what it wants; no echo, no line discipline.
+void MakeRaw(int fd)
+{
+    struct termios tio {};
+    if (::tcgetattr(fd, &tio) != 0) {
+        ThrowSystemError("reading the pseudo-terminal settings");
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD | CSTOPB;
+    ::cfsetspeed(&tio, B9600);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ThrowSystemError("setting the pseudo-terminal raw");
+    }
+}
+
+}  // namespace
+
+CPtyPair::CPtyPair()
+{
+    CUniqueFd master = OpenMaster();
+    std::string path = SlaveName(master.Get());
+    CUniqueFd slave(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!slave.IsOpen()) {
+        ThrowSystemError("opening " + path);
+    }
+    MakeRaw(slave.Get());
+    m_master = std::move(master);
+    m_slave = std::move(slave);
+    m_strSlavePath = std::move(path);
+}
+
+void CPtyPair::Hangup()
+{
+    m_slave.Reset();
+    m_master.Reset();
+}
+
+}  // namespace quillon

@@ -1,0 +1,16 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace quillon {
+
+// A failed system call, carrying the system's own reason ("open /x: No such file").
+class CSystemError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws CSystemError for the current errno; the one place errno becomes a message.
+[[noreturn]] void ThrowSystemError(const std::string& what);
+
+}  // namespace quillon
