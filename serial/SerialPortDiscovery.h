@@ -1,0 +1,28 @@
+#pragma once
+// The serial ports of this machine, by COM name and the name a desktop shows:
+// the devices of /sys/class/tty with real hardware behind them that the COM
+// table names, plus every QUILLON_COM<n> override.
+// QUILLON_SYSFS_ROOT replaces /sys (tests build a fake tree there).
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct SerialPortInfo {
+    std::string m_strPortName;      // "COM33"
+    std::string m_strFriendlyName;  // "FT232R USB UART (ttyUSB0)"
+};
+
+// Non-zero: go on; zero: stop the walk. The info is valid during the call only.
+using SerialPortCallback = int (*)(void* context, const SerialPortInfo& info);
+
+// true when the walk went through or the callback stopped it; false with errno
+// set on an error (EINVAL for a null callback).
+bool EnumerateSerialPorts(SerialPortCallback callback, void* context);
+
+// Every port found, sorted by port name as text without regard to case (COM10
+// before COM2), duplicates dropped. Always true.
+bool GetSerialPortList(std::vector<SerialPortInfo>& list);
+
+}  // namespace quillon
