@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/ProgramRunner.h"
+
 namespace quillon {
 
 namespace {
@@ -39,7 +41,7 @@ std::string ConsoleUsageText()
     for (const ConsoleOptionRow& row : kConsoleOptions) {
         text += row.m_pszHelp;
     }
-    return text;
+    return text + ProgrammingUsageText();
 }
 
 }  // namespace quillon

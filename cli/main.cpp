@@ -7,6 +7,7 @@
 #include "cli/ConsoleOptions.h"
 #include "cli/ConsoleStartup.h"
 #include "cli/InfoCommand.h"
+#include "cli/ProgramRunner.h"
 #include "core/Settings.h"
 #include "platform/CommandLineText.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 const char kApplicationName[] = "quillon-cli";
 
-// The loader's own path: settings in, file loaded, settings out.
-int RunLoader(ProgramOptions& options, bool plainFileGiven)
+// The loader's own path: settings in, file loaded, device programmed, settings out.
+int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFileGiven)
 {
     CSettingsStore store(kApplicationName);
     LoadSettings(options, store);
@@ -25,9 +26,13 @@ int RunLoader(ProgramOptions& options, bool plainFileGiven)
     if (!LoadCommandLineFile(options, plainFileGiven)) {
         return kExitLoadFailed;
     }
-    // The programming run belongs here; it leaves its verdict in m_nExitCode.
+    const bool fileNamed = options.m_bFileGiven || plainFileGiven;
+    if (const int code = LoadRememberedFile(options, fileNamed); code != 0) {
+        return code;
+    }
+    const int exitCode = RunProgramming(options, diagnostics);
     SaveConsoleSettings(options, store);
-    return options.m_nExitCode;
+    return exitCode;
 }
 
 }  // namespace
@@ -46,5 +51,5 @@ int main(int argc, char** argv)
         return RunInfo(options);
     }
     const bool plainFileGiven = !FindFirstPlainArgument(arguments).empty();
-    return RunLoader(options, plainFileGiven);
+    return RunLoader(options, diagnostics, plainFileGiven);
 }

@@ -1,0 +1,42 @@
+#pragma once
+// SIGINT and SIGTERM as an event the main thread waits on, so a run can be
+// stopped cleanly instead of the process being killed in the middle of it.
+
+#include <csignal>
+
+#include "platform/Event.h"
+
+namespace quillon {
+
+class CInterruptSignals {
+public:
+    CInterruptSignals();   // installs the handlers
+    ~CInterruptSignals();  // restores the previous ones
+    CInterruptSignals(const CInterruptSignals&) = delete;
+    CInterruptSignals& operator=(const CInterruptSignals&) = delete;
+
+    CEvent& Event() { return m_event; }
+    // The signal caught, or 0.
+    int Caught() const;
+
+private:
+    CEvent m_event{CEvent::Reset::Manual};
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+
+// Keeps SIGINT and SIGTERM away from the threads started in its scope (they
+// inherit the mask), so only the main thread sees them and no wait of the
+// run is cut short by a signal.
+class CBlockedInterrupts {
+public:
+    CBlockedInterrupts();
+    ~CBlockedInterrupts();
+    CBlockedInterrupts(const CBlockedInterrupts&) = delete;
+    CBlockedInterrupts& operator=(const CBlockedInterrupts&) = delete;
+
+private:
+    sigset_t m_old {};
+};
+
+}  // namespace quillon

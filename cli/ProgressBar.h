@@ -1,0 +1,35 @@
+#pragma once
+// The transfer's progress on a terminal: a bar with percentage, records done,
+// rate and time left, redrawn in place. Disabled, it writes nothing at all, so
+// a pipe or a log file never sees a control character.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+namespace quillon {
+
+class CProgressBar {
+public:
+    CProgressBar(std::FILE* stream, bool enabled) : m_pStream(stream), m_bEnabled(enabled) {}
+
+    void Update(uint64_t done, uint64_t total);
+    // Erases the bar so a line can be printed; the next Update draws it again.
+    void Clear();
+    // Leaves the last state of the bar on its own line.
+    void Finish();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Draw(uint64_t done, uint64_t total);
+
+    std::FILE* m_pStream;
+    bool m_bEnabled;
+    bool m_bDrawn = false;
+    bool m_bStarted = false;
+    Clock::time_point m_start;
+    Clock::time_point m_lastDraw;
+};
+
+}  // namespace quillon

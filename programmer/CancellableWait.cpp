@@ -1,0 +1,71 @@
+#include "programmer/CancellableWait.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/Clock.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr uint32_t kLockTimeoutMs = 1000;
+constexpr int64_t kLongestEmptyWakePauseMs = 100;
+
+// Ordinary races give one empty wake now and then (a chunk drained together
+// with the previous one); only a second one in a row backs off.
+int64_t EmptyWakePauseMs(int emptyWakes)
+{
+    if (emptyWakes < 2)
+        return 0;
+    const int shift = std::min(emptyWakes - 2, 7);
+    return std::min<int64_t>(int64_t{1} << shift, kLongestEmptyWakePauseMs);
+}
+
+uint32_t ClampMs(int64_t ms)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, CEvent::kInfinite - 1));
+}
+
+}  // namespace
+
+RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, int64_t deadlineMs)
+{
+    int emptyWakes = 0;
+    for (;;) {
+        if (!port.IsRxBufferEmpty(kLockTimeoutMs))
+            return {RxWaitResult::Bytes, 0};
+        const int64_t left = deadlineMs - MillisecondsSinceStart();
+        if (left <= 0)
+            return {RxWaitResult::Timeout, 0};
+
+        const int64_t pause = std::min(EmptyWakePauseMs(emptyWakes), left);
+        if (pause > 0) {
+            if (!PauseUnlessCancelled(cancel, ClampMs(pause)))
+                return {RxWaitResult::Cancelled, 0};
+            continue;
+        }
+
+        switch (WaitForEither(port.m_rxDataEvent, cancel, ClampMs(left))) {
+        case WaitResult::Object0:
+            port.m_rxDataEvent.Reset();
+            ++emptyWakes;
+            break;
+        case WaitResult::Object1:
+            return {RxWaitResult::Cancelled, 0};
+        case WaitResult::Timeout:
+            break;  // the deadline test above decides
+        case WaitResult::Failed:
+            if (errno == EINTR)
+                break;  // a signal meant for another part of the process
+            return {RxWaitResult::Failed, errno};
+        }
+    }
+}
+
+bool PauseUnlessCancelled(CEvent& cancel, uint32_t ms)
+{
+    return cancel.Wait(ms) != WaitResult::Object0;
+}
+
+}  // namespace quillon

@@ -1,0 +1,208 @@
+#include "programmer/RecordTransfer.h"
+
+#include "platform/Clock.h"
+#include "programmer/CancellableWait.h"
+#include "programmer/ProgrammerMessages.h"
+
+namespace quillon {
+
+namespace {
+constexpr uint32_t kLockTimeoutMs = 1000;
+constexpr int kQueueTimeoutMs = 1000;
+constexpr size_t kSendBufferSize = 64;
+}  // namespace
+
+CRecordTransfer::CRecordTransfer(RunState& state, CComPort& port, bool halfDuplex)
+    : m_state(state), m_port(port), m_bHalfDuplex(halfDuplex)
+{
+}
+
+int32_t CRecordTransfer::Run()
+{
+    m_startTime = std::time(nullptr);
+    while (m_nRecord < m_state.m_options.m_records.size()) {
+        if (RunEnd end = SendRecord())
+            return *end;
+    }
+    return FinalStatus();
+}
+
+RunEnd CRecordTransfer::SendRecord()
+{
+    CRunReporter& reporter = m_state.m_hWnd;
+    uint8_t block[kSendBufferSize];
+    const uint32_t length = m_state.m_options.m_records[m_nRecord].GetTransmitBytes(block, sizeof block);
+    if (m_port.PutBytesToTxBuffer(block, static_cast<int>(length), kQueueTimeoutMs) <
+        static_cast<int>(length)) {
+        reporter.PostLog("* Error: Overran COM port TX buffer");
+        reporter.PostFailed(1, 3);
+        return 1;
+    }
+    Response response = Response::RetryWithError;
+    if (RunEnd end = ReceiveResponse(block, length, response))
+        return end;
+    if (response != Response::Accepted)
+        return Retry(response == Response::RetryWithError);
+
+    ++m_nRecord;
+    m_nAttempts = 0;
+    reporter.Post(WM_PROG_PROGRESS, m_nRecord,
+                  static_cast<int64_t>(m_state.m_options.m_records.size()));
+    return std::nullopt;
+}
+
+RunEnd CRecordTransfer::ReceiveResponse(const uint8_t* block, uint32_t length, Response& response)
+{
+    CRunReporter& reporter = m_state.m_hWnd;
+    const int64_t now = MillisecondsSinceStart();
+    if (now < 0) {
+        reporter.PostLog("* Error: unable to get machine time for computing delay");
+        reporter.PostFailed(1, 4);
+        return 1;
+    }
+    const int64_t deadline = now + m_state.m_deadlines.m_nResponseMs;
+    uint32_t echoPosition = 0;
+    for (;;) {
+        if (MillisecondsSinceStart() >= deadline) {
+            reporter.PostLog("* Warning: control did not respond to command (no response byte)");
+            response = Response::RetryWithError;
+            return std::nullopt;
+        }
+        const RxWaitOutcome wait = WaitForRxBytes(m_port, m_state.m_cancelEvent, deadline);
+        switch (wait.m_result) {
+        case RxWaitResult::Bytes:
+            break;
+        case RxWaitResult::Cancelled:
+            m_port.Close();
+            return 0;
+        case RxWaitResult::Timeout:
+            return ReceiveTimeout();
+        case RxWaitResult::Failed:
+            return FailOnWait(wait.m_nError);
+        }
+        const int byte = m_port.GetByteFromRxBuffer(kLockTimeoutMs);
+        if (m_bHalfDuplex && echoPosition < length) {
+            if (byte == block[echoPosition]) {
+                ++echoPosition;
+                continue;
+            }
+            reporter.PostLog("* Warning: control did not echo the byte (expected 0x%02x, got 0x%02x)",
+                             static_cast<unsigned>(block[echoPosition]),
+                             static_cast<unsigned>(byte & 0xFF));
+            response = Response::RetryWithError;
+            return std::nullopt;
+        }
+        return ActOnResponse(byte, response);
+    }
+}
+
+RunEnd CRecordTransfer::ActOnResponse(int byte, Response& response)
+{
+    switch (byte) {
+    case BL_RECORD_ACCEPTED:
+        response = Response::Accepted;
+        return std::nullopt;
+    case BL_RECORD_RETRY:
+        response = Response::Retry;
+        return std::nullopt;
+    case BL_RECORD_ERROR:
+        response = Response::RetryWithError;
+        return std::nullopt;
+    case BL_INCOMPATIBLE_FIRMWARE:
+        m_state.m_hWnd.PostLog("* Error: Incompatible firmware version");
+        m_state.m_hWnd.PostFailed(4, 7);
+        return 4;
+    default:
+        m_state.m_hWnd.PostLog("* Warning: unexpected response byte 0x%02x",
+                               static_cast<unsigned>(byte & 0xFF));
+        response = Response::RetryWithError;
+        return std::nullopt;
+    }
+}
+
+RunEnd CRecordTransfer::Retry(bool withError)
+{
+    if (withError) {
+        ++m_nErrors;
+        if (!PauseUnlessCancelled(m_state.m_cancelEvent, kErrorPauseMs)) {
+            m_port.Close();
+            return 0;
+        }
+    }
+    ++m_nRetries;
+    if (++m_nAttempts >= kMaxAttempts) {
+        m_state.m_hWnd.PostLog("* Error: maximum number of retransmissions on record %u", m_nRecord + 1);
+        LogTotals();
+        m_state.m_hWnd.PostFailed(3, 6);
+        return 3;
+    }
+    return std::nullopt;
+}
+
+RunEnd CRecordTransfer::FailOnWait(int error)
+{
+    m_state.m_hWnd.PostLog("wait for RX byte failed: %u", static_cast<unsigned>(error));
+    m_state.m_hWnd.PostFailed(0, error);
+    return error;
+}
+
+int32_t CRecordTransfer::ReceiveTimeout()
+{
+    m_state.m_hWnd.PostLog("* Error: control did not respond to command (receive timeout)");
+    m_state.m_hWnd.PostFailed(2, 5);
+    LogTotals();
+    return 2;
+}
+
+int32_t CRecordTransfer::FinalStatus()
+{
+    CRunReporter& reporter = m_state.m_hWnd;
+    const RxWaitOutcome wait = WaitForRxBytes(m_port, m_state.m_cancelEvent,
+                                              MillisecondsSinceStart() + m_state.m_deadlines.m_nFinalStatusMs);
+    switch (wait.m_result) {
+    case RxWaitResult::Bytes:
+        break;
+    case RxWaitResult::Cancelled:
+        return 0;
+    case RxWaitResult::Timeout:
+        reporter.PostLog("* Error: control did not give final programming status");
+        reporter.PostFailed(10, 8);
+        return 10;
+    case RxWaitResult::Failed:
+        return *FailOnWait(wait.m_nError);
+    }
+    const int status = m_port.GetByteFromRxBuffer(kLockTimeoutMs);
+    if (status == BL_STATUS_SUCCESS)
+        return Succeeded();
+    if (status >= BL_STATUS_ERROR_FIRST && status <= BL_STATUS_ERROR_LAST) {
+        reporter.PostLog("* Error: KT device programming was not successful (error 0x%02x)",
+                         static_cast<unsigned>(status));
+        reporter.PostFailed(20, 9);
+        return 20;
+    }
+    reporter.PostLog("* Error: KT device provided illegal final programming status (0x%02X)",
+                     static_cast<unsigned>(status));
+    reporter.PostFailed(15, 10);
+    return 15;
+}
+
+int32_t CRecordTransfer::Succeeded()
+{
+    CRunReporter& reporter = m_state.m_hWnd;
+    reporter.Post(WM_PROG_SUCCEEDED);
+    reporter.PostLog("Total records: %u", static_cast<unsigned>(m_state.m_options.m_records.size()));
+    reporter.PostLog("Programming time: %u sec",
+                     static_cast<unsigned>(std::time(nullptr) - m_startTime));
+    LogTotals();
+    if (m_state.m_options.m_nPassthroughAddress != 0)
+        reporter.PostLog("You will need to restart both your control and meter.");
+    m_port.Close();
+    return 0;
+}
+
+void CRecordTransfer::LogTotals()
+{
+    m_state.m_hWnd.PostLog("Total errors: %u.  Retries: %u", m_nErrors, m_nRetries);
+}
+
+}  // namespace quillon

@@ -1,0 +1,38 @@
+#pragma once
+// Everything a run has to say leaves through here as posted messages. The
+// receiver can be cut off when the owner gives a late thread up, so a thread
+// that outlives its owner never posts into freed memory.
+
+#include <cstdint>
+#include <mutex>
+
+#include "platform/MessageReceiver.h"
+
+namespace quillon {
+
+class CRunReporter {
+public:
+    explicit CRunReporter(IMessageReceiver& receiver) : m_pReceiver(&receiver) {}
+    CRunReporter(const CRunReporter&) = delete;
+    CRunReporter& operator=(const CRunReporter&) = delete;
+
+    // One WM_PROG_LOG line: "%10.3f: " (seconds since program start), then the
+    // message cut to 1023 characters.
+    void PostLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
+    // WM_PROG_FAILED; a negative status travels sign-extended, as a WPARAM would.
+    void PostFailed(int64_t status, int64_t reason);
+
+    // After this nothing more reaches the receiver.
+    void Detach();
+
+    static constexpr size_t kMessageBufferSize = 1024;
+
+private:
+    void Deliver(PostedMessage message);
+
+    std::mutex m_mutex;
+    IMessageReceiver* m_pReceiver;
+};
+
+}  // namespace quillon
