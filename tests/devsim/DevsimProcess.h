@@ -1,0 +1,52 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon::test {
+
+// The real quillon-devsim, started with arguments, with the test playing the
+// loader on its pseudo-terminal slave. Every wait has a deadline.
+class CDevsimProcess {
+public:
+    explicit CDevsimProcess(const std::vector<std::string>& args);
+    ~CDevsimProcess();
+    CDevsimProcess(const CDevsimProcess&) = delete;
+    CDevsimProcess& operator=(const CDevsimProcess&) = delete;
+
+    const std::string& SlavePath() const { return m_strSlavePath; }
+    // The loader's side of the line, raw, at baud 8N2.
+    void OpenPort(uint32_t baud);
+    void ClosePort();
+    void Write(const std::vector<uint8_t>& bytes);
+    // Up to count bytes, fewer when timeoutMs passes first.
+    std::vector<uint8_t> Read(size_t count, int timeoutMs = 2000);
+
+    void Terminate();
+    // Waits for the program to end; returns its summary line.
+    std::string Finish(int timeoutMs = 5000);
+    int ExitCode() const { return m_nExitCode; }
+
+private:
+    void Kill();
+    std::string ReadStdoutLine(int timeoutMs);
+
+    pid_t m_pid = -1;
+    int m_stdout = -1;
+    int m_port = -1;
+    std::string m_strSlavePath;
+    std::string m_strPending;
+    int m_nExitCode = -1;
+};
+
+std::string DevsimPath();
+// Runs quillon-devsim for a command that needs no device; returns its exit code.
+int RunToEnd(const std::vector<std::string>& args);
+// One record's bytes on the wire: data, then CRC-16/XMODEM high, low.
+std::vector<uint8_t> Record(const std::vector<uint8_t>& data);
+// The raw JSON value of a top-level field of the summary line ("" when absent).
+std::string JsonField(const std::string& json, const std::string& name);
+
+}  // namespace quillon::test
