@@ -1,0 +1,103 @@
+#include "tests/programmer/ScriptedDevice.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace quillon::test {
+
+CScriptedDevice::CScriptedDevice()
+{
+    char name[256] = {};
+    if (openpty(&m_nMaster, &m_nSlave, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    termios raw{};
+    tcgetattr(m_nSlave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(m_nSlave, TCSANOW, &raw);
+    m_strSlavePath = name;
+    m_nStop = eventfd(0, EFD_CLOEXEC);
+}
+
+CScriptedDevice::~CScriptedDevice()
+{
+    const uint64_t one = 1;
+    if (write(m_nStop, &one, sizeof one) < 0) {
+        // the thread then ends with the test process
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    CloseMaster();
+    close(m_nSlave);
+    close(m_nStop);
+}
+
+void CScriptedDevice::Play(DeviceScript script)
+{
+    m_script = std::move(script);
+    m_thread = std::thread([this] { Serve(); });
+}
+
+void CScriptedDevice::Serve()
+{
+    for (;;) {
+        pollfd fds[2] = {{m_nMaster, POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 || fds[1].revents != 0)
+            return;
+        uint8_t chunk[256];
+        const ssize_t count = read(m_nMaster, chunk, sizeof chunk);
+        if (count <= 0)
+            return;
+        for (ssize_t i = 0; i < count; ++i) {
+            if (!Take(chunk[i]))
+                return;
+        }
+    }
+}
+
+bool CScriptedDevice::Take(uint8_t byte)
+{
+    if (!m_bInRecords && byte == 0xFE) {
+        Send(m_script.m_nAttentionResponse);
+        return true;
+    }
+    m_bInRecords = true;
+    m_record.push_back(static_cast<char>(byte));
+    if (m_record.size() < m_script.m_nRecordBytes)
+        return true;
+    m_record.clear();
+
+    const int answer = m_script.m_answer(m_nIndex, m_nAttempt++);
+    if (answer == kHangUp) {
+        CloseMaster();
+        return false;
+    }
+    if (answer != kSilent)
+        Send(static_cast<uint8_t>(answer));
+    if (answer == 0x10) {
+        m_nAttempt = 0;
+        if (++m_nIndex == m_script.m_nRecords && m_script.m_nFinalStatus != kSilent)
+            Send(static_cast<uint8_t>(m_script.m_nFinalStatus));
+    }
+    return true;
+}
+
+void CScriptedDevice::Send(uint8_t byte)
+{
+    if (write(m_nMaster, &byte, 1) == 1)
+        ++m_nAnswers;
+}
+
+void CScriptedDevice::CloseMaster()
+{
+    if (m_nMaster >= 0)
+        close(m_nMaster);
+    m_nMaster = -1;
+}
+
+}  // namespace quillon::test
