@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestSupport.h"
+#include "core/Usage.h"
+
+namespace quillon {
+namespace {
+
+using test::CFirmwareBuilder;
+using test::CTempDir;
+using test::RunProgram;
+
+const char kProgram[] = "quillon-cli";
+
+// Every run gets its own settings folder so nothing touches the user's.
+class CliTest : public ::testing::Test {
+protected:
+    test::ProgramResult Run(const std::vector<std::string>& arguments)
+    {
+        return RunProgram(kProgram, arguments, {"XDG_CONFIG_HOME=" + m_config.Path()});
+    }
+    std::string SettingsFile() const
+    {
+        return m_config.Path() + "/Kestrana Corporation/quillon-cli.conf";
+    }
+
+    CTempDir m_config;
+    CTempDir m_files;
+};
+
+TEST_F(CliTest, HelpGoesToStandardOutput)
+{
+    const auto result = Run({"-h", "-x"});
+    EXPECT_EQ(result.m_nExitCode, 0);
+    EXPECT_EQ(result.m_strOut.rfind(UsageText() + "\nConsole options:\n", 0), 0u);
+    EXPECT_NE(result.m_strOut.find(" --info "), std::string::npos);
+    EXPECT_EQ(result.m_strErr, "");
+    EXPECT_FALSE(std::ifstream(SettingsFile()).good());
+}
+
+TEST_F(CliTest, ParserErrorsGoToStandardErrorWithExitCode2)
+{
+    auto result = Run({"--baud=9600x", "-h"});
+    EXPECT_EQ(result.m_nExitCode, 2);
+    EXPECT_EQ(result.m_strErr, "Error: invalid baud rate (must be a number greater than 0)\n");
+    EXPECT_EQ(result.m_strOut, "");
+
+    result = Run({"--bogus"});
+    EXPECT_EQ(result.m_nExitCode, 2);
+    EXPECT_EQ(result.m_strErr.rfind("unknown arg --bogus\n" + UsageText() + "\nConsole options:\n", 0),
+              0u);
+    EXPECT_FALSE(std::ifstream(SettingsFile()).good());
+}
+
+TEST_F(CliTest, InfoDescribesAValidFile)
+{
+    const std::string path = m_files.Write(
+        "My Files/vornex.ktc",
+        CFirmwareBuilder().Header("Vornex 1.2").Layout(3, 16, 16, 600).Records(600, 16).Bytes());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--info", "-f" + path}, {path, "--info"}}) {
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.m_nExitCode, 0) << result.m_strErr;
+        EXPECT_EQ(result.m_strOut, "File: " + path +
+                                       "\n"
+                                       "Header: Vornex 1.2\n"
+                                       "ProductId: 16 (Vornex)\n"
+                                       "Record size: 16 bytes\n"
+                                       "Records: 600\n"
+                                       "Bootloader baud rate: 57600\n"
+                                       "This will take approximately 1 minute.\n");
+    }
+    const auto slow = Run({"--info", "--baud=9600", "-f" + path});
+    EXPECT_NE(slow.m_strOut.find("Bootloader baud rate: 9600\n"), std::string::npos);
+}
+
+TEST_F(CliTest, BrokenFilesExitWith3AndTheLoadersMessage)
+{
+    const struct {
+        std::string m_strPath;
+        std::string m_strReason;
+    } cases[] = {
+        {m_files.Write("crc.ktc", CFirmwareBuilder().Header("x").Layout(3, 8, 1, 1).Record(
+                                                       std::vector<uint8_t>(8, 1), true).Bytes()),
+         "load file '" + m_files.Path() + "/crc.ktc'.\n(invalid record checksum)\n"},
+        {m_files.Write("v1.ktc", CFirmwareBuilder().Header("x").U16(1).U16(0).Bytes()),
+         "load file '" + m_files.Path() +
+             "/v1.ktc'.\n(File version does not match any file version that we understand; "
+             "do you need a newer Quillon?)\n"},
+        {m_files.Path() + "/missing.ktc",
+         "open file '" + m_files.Path() + "/missing.ktc'.\n(No such file or directory)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_strPath);
+        for (const char* mode : {"--info", "-p3"}) {
+            const auto result = Run({mode, "-f" + c.m_strPath});
+            EXPECT_EQ(result.m_nExitCode, 3);
+            EXPECT_EQ(result.m_strErr, "Unable to " + c.m_strReason);
+            EXPECT_EQ(result.m_strOut, "");
+        }
+    }
+    EXPECT_FALSE(std::ifstream(SettingsFile()).good());
+    EXPECT_EQ(Run({"--info"}).m_nExitCode, 2);
+}
+
+// Written after a run whatever its outcome; this one fails at once because
+// COM7 names no device.
+TEST_F(CliTest, RunWritesTheSettingsBack)
+{
+    const std::string path = m_files.Write(
+        "fw.ktc", CFirmwareBuilder().Header("").Layout(1, 0, 2, 2).Records(2, 8).Bytes());
+    const auto result = RunProgram(kProgram, {"-f" + path, "-p7", "-a5"},
+                                   {"XDG_CONFIG_HOME=" + m_config.Path(),
+                                    "QUILLON_COM7=" + m_files.Path() + "/no-such-tty"});
+    EXPECT_EQ(result.m_nExitCode, 127) << result.m_strErr;
+    std::ifstream settings(SettingsFile());
+    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[MainWindow]"), std::string::npos);
+    EXPECT_NE(text.find("LastComPort=7"), std::string::npos);
+    EXPECT_NE(text.find("PassthroughModbusAddress=5"), std::string::npos);
+    EXPECT_NE(text.find("FirmwareFilename=" + path), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "core/Settings.h"
+
+namespace quillon {
+namespace {
+
+// Points the settings at a fresh folder for the test's lifetime.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        m_bHadOld = old != nullptr;
+        m_strOld = m_bHadOld ? old : "";
+        setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_bHadOld) {
+            setenv("XDG_CONFIG_HOME", m_strOld.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    test::CTempDir m_dir;
+    bool m_bHadOld = false;
+    std::string m_strOld;
+};
+
+TEST_F(SettingsTest, RoundTripThroughTheConfigFile)
+{
+    CSettingsStore store("quillon-test");
+    EXPECT_EQ(store.FilePath(), m_dir.Path() + "/Kestrana Corporation/quillon-test.conf");
+
+    ProgramOptions fresh;
+    LoadSettings(fresh, store);
+    EXPECT_EQ(fresh.m_nComPort, 1);
+    EXPECT_EQ(fresh.m_strFirmwareFile, "");
+
+    ProgramOptions saved;
+    saved.m_nComPort = 14;
+    saved.m_nPassthroughAddress = 3;
+    saved.m_strFirmwareFile = "/home/p/My Firmware/fw=1;x.ktc";
+    ASSERT_TRUE(SaveSettings(saved, store));
+    EXPECT_TRUE(std::filesystem::exists(store.FilePath()));
+
+    ProgramOptions loaded;
+    loaded.m_nPassthroughAddress = 9;
+    LoadSettings(loaded, store);
+    EXPECT_EQ(loaded.m_nComPort, 14);
+    EXPECT_EQ(loaded.m_strFirmwareFile, saved.m_strFirmwareFile);
+    EXPECT_EQ(loaded.m_nPassthroughAddress, 9);  // written, never read
+    EXPECT_EQ(store.GetProfileInt("MainWindow", "PassthroughModbusAddress", 0), 3);
+}
+
+TEST_F(SettingsTest, CommandLineValuesWin)
+{
+    CSettingsStore store("quillon-test");
+    ProgramOptions saved;
+    saved.m_nComPort = 14;
+    saved.m_strFirmwareFile = "last.ktc";
+    ASSERT_TRUE(SaveSettings(saved, store));
+
+    ProgramOptions given;
+    given.m_nComPort = 0;
+    given.m_bComPortGiven = true;
+    given.m_bFileGiven = true;  // -f with an empty name stays empty
+    LoadSettings(given, store);
+    EXPECT_EQ(given.m_nComPort, 0);
+    EXPECT_EQ(given.m_strFirmwareFile, "");
+
+    ProgramOptions plain;
+    plain.m_strFirmwareFile = "dropped.ktc";
+    LoadSettings(plain, store);
+    EXPECT_EQ(plain.m_strFirmwareFile, "dropped.ktc");
+    EXPECT_EQ(plain.m_nComPort, 14);
+}
+
+TEST_F(SettingsTest, BinaryValuesAndUnwritableStore)
+{
+    CSettingsStore store("quillon-test");
+    const std::vector<uint8_t> placement = {44, 0, 0, 0, 0x1A, 0xFF, 0};
+    ASSERT_TRUE(store.WriteProfileBinary("MainWindow", "WindowPlacement", placement));
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(store.GetProfileBinary("MainWindow", "WindowPlacement", read));
+    EXPECT_EQ(read, placement);
+    EXPECT_FALSE(store.GetProfileBinary("MainWindow", "Missing", read));
+
+    // A plain file where the company folder should be: nothing can be written.
+    m_dir.Write("blocked/Kestrana Corporation", {1});
+    setenv("XDG_CONFIG_HOME", (m_dir.Path() + "/blocked").c_str(), 1);
+    EXPECT_FALSE(SaveSettings(ProgramOptions(), store));
+}
+
+}  // namespace
+}  // namespace quillon
