@@ -299,7 +299,7 @@ bool CComPort::PutBytesToRxBuffer(const uint8_t* bytes, int count, uint32_t lock
     std::unique_lock<std::timed_mutex> lock(m_rxMutex, std::chrono::milliseconds(lockTimeoutMs));
     if (!lock.owns_lock())
         return false;
-    if (m_rxBuffer.size() >= kRxBufferLimit)
+    if (count > 0 && m_rxBuffer.size() >= kRxBufferLimit)
         return false;
     m_rxBuffer.insert(m_rxBuffer.end(), bytes, bytes + count);
     return true;

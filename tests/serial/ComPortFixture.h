@@ -1,0 +1,96 @@
+#pragma once
+// A port under test on the slave side of a pty, tracing into a temporary file.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "serial/ComPort.h"
+#include "tests/serial/PtyPair.h"
+
+namespace quillon {
+
+// The seam into the port's private side: fill the receive buffer and trace
+// without a device.
+class CComPortTestAccess {
+public:
+    static bool PutBytesToRxBuffer(CComPort& port, const std::vector<uint8_t>& bytes)
+    {
+        return port.PutBytesToRxBuffer(bytes.data(), static_cast<int>(bytes.size()), 1000);
+    }
+    template <typename Fn>
+    static void WithRxLock(CComPort& port, Fn fn)
+    {
+        std::lock_guard<std::timed_mutex> lock(port.m_rxMutex);
+        fn();
+    }
+    static int Trace(CComPort& port, const std::string& message)
+    {
+        return port.Trace("%s", message.c_str());
+    }
+};
+
+namespace test {
+
+class ComPortFixture : public ::testing::Test {
+protected:
+    ComPortFixture()
+    {
+        char path[] = "/tmp/quillon-trace-XXXXXX";
+        const int fd = ::mkstemp(path);
+        m_tracePath = path;
+        m_pTrace = ::fdopen(fd, "w");
+        m_port = std::make_unique<CComPort>(m_pTrace);
+    }
+    ~ComPortFixture() override
+    {
+        m_port.reset();
+        std::fclose(m_pTrace);
+        std::remove(m_tracePath.c_str());
+    }
+
+    // The trace so far (the port never flushes it).
+    std::string TraceText()
+    {
+        std::fflush(m_pTrace);
+        return ReadFileText(m_tracePath);
+    }
+
+    // The owner's receive pattern: wait for the signal, lower it, take all.
+    std::vector<uint8_t> Receive(size_t count, uint32_t deadlineMs = 5000)
+    {
+        std::vector<uint8_t> bytes;
+        const int64_t deadline = MonotonicMs() + deadlineMs;
+        while (bytes.size() < count && MonotonicMs() < deadline) {
+            if (m_port->m_rxDataEvent.Wait(static_cast<uint32_t>(deadline - MonotonicMs())) !=
+                WaitResult::Object0)
+                break;
+            m_port->m_rxDataEvent.Reset();
+            while (!m_port->IsRxBufferEmpty(1000))
+                bytes.push_back(static_cast<uint8_t>(m_port->GetByteFromRxBuffer(1000)));
+        }
+        return bytes;
+    }
+
+    static int64_t MonotonicMs();
+
+    PtyPair m_pty;
+    std::string m_tracePath;
+    FILE* m_pTrace = nullptr;
+    std::unique_ptr<CComPort> m_port;
+};
+
+inline int64_t ComPortFixture::MonotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace test
+}  // namespace quillon
