@@ -19,6 +19,9 @@ const ConsoleOptionRow kConsoleOptions[] = {
     {"--info", &ConsoleOptions::m_bInfo,
      " --info                   check the firmware file (-f<filename> or a plain\n"
      "                          file name) and describe it; programs nothing\n"},
+    {"--list-ports", &ConsoleOptions::m_bListPorts,
+     " --list-ports             list the serial ports found (COM number, device,\n"
+     "                          name) and exit; QUILLON_COM<n>=<device> adds one\n"},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace quillon {
 
 struct ConsoleOptions {
     bool m_bInfo = false;       // --info: check a firmware file and describe it
+    bool m_bListPorts = false;  // --list-ports: list the serial ports and exit
 };
 
 // Removes the console options from arguments (program path first).

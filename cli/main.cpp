@@ -7,6 +7,7 @@
 #include "cli/ConsoleOptions.h"
 #include "cli/ConsoleStartup.h"
 #include "cli/InfoCommand.h"
+#include "cli/PortList.h"
 #include "cli/ProgramRunner.h"
 #include "core/Settings.h"
 #include "platform/CommandLineText.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
     const ConsoleOptions console = ExtractConsoleOptions(arguments);
+    if (console.m_bListPorts) {
+        return PrintSerialPortList(stdout);
+    }
 
     ProgramOptions options;
     AppDiagnostics diagnostics;
