@@ -41,6 +41,16 @@ std::string SystemErrorText(int error)
     return text;
 }
 
+// The device and the stop signal; a signal delivered to the process is no wake-up.
+int PollWithoutLimit(pollfd (&fds)[2])
+{
+    int ready = 0;
+    do {
+        ready = ::poll(fds, 2, -1);
+    } while (ready < 0 && errno == EINTR);
+    return ready;
+}
+
 }  // namespace
 
 CComPort::CComPort(FILE* traceFile) : m_pTraceFile(traceFile)
@@ -240,10 +250,7 @@ uint32_t CComPort::RunReceiveLoop()
 CComPort::RxWake CComPort::WaitForRxOrStop()
 {
     pollfd fds[2] = {{m_hPort.Get(), POLLIN, 0}, {m_hStopEvent->Descriptor(), POLLIN, 0}};
-    int ready = 0;
-    do {
-        ready = ::poll(fds, 2, -1);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = PollWithoutLimit(fds);
     if (ready < 0 || (fds[0].revents & POLLNVAL)) {
         const int error = ready < 0 ? errno : EBADF;
         Trace("* Error: ComPortRxThread() 0x%#08lx: %s\n", static_cast<unsigned long>(error),
@@ -390,11 +397,7 @@ int CComPort::WriteSpBytes(int count, const uint8_t* bytes)
 bool CComPort::WaitUntilWritable()
 {
     pollfd fds[2] = {{m_hPort.Get(), POLLOUT, 0}, {m_hStopEvent->Descriptor(), POLLIN, 0}};
-    int ready = 0;
-    do {
-        ready = ::poll(fds, 2, -1);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0 && fds[1].revents == 0;
+    return PollWithoutLimit(fds) > 0 && fds[1].revents == 0;
 }
 
 bool CComPort::PutByteToTxBuffer(uint8_t byte, int /*timeoutMs*/)
