@@ -62,7 +62,9 @@ bool CReadOnlyFile::Open(const std::string& path, std::string& error)
         return false;
     }
     int failure = CheckRegularFile(fd);
-    if (failure == 0 && flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    // Only a writer holding the lock keeps us out; a file system without
+    // locks (some network mounts) is read unguarded rather than not at all.
+    if (failure == 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         failure = errno;
     }
     if (failure != 0) {
