@@ -9,6 +9,7 @@
 
 #include "cli/PortList.h"
 #include "serial/SerialPortDiscovery.h"
+#include "serial/UdevPortNames.h"
 #include "tests/serial/PtyPair.h"
 
 extern char** environ;
@@ -139,6 +140,20 @@ TEST_F(DiscoveryTest, ListPortsPrintsNumberDeviceAndName)
               "COM33  /dev/ttyUSB0           COM33 (ttyUSB0)\n"
               "COM67  /dev/ttyACM2           COM67 (ttyACM2)\n"
               "COM7   /dev/pts/4             QUILLON_COM7 (/dev/pts/4)\n");
+}
+
+TEST(UdevNamesTest, EncodedPropertiesAreDecoded)
+{
+    const struct {
+        const char* encoded;
+        const char* decoded;
+    } cases[] = {{"FT232R\\x20USB\\x20UART", "FT232R USB UART"},
+                 {"CP2102\\x20USB\\x20to\\x20UART\\x20Bridge\\x20Controller\\x20\\x20", "CP2102 USB to UART Bridge Controller"},
+                 {"plain", "plain"},
+                 {"broken\\x2", "broken\\x2"},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeUdevString(c.encoded), c.decoded) << c.encoded;
 }
 
 }  // namespace
