@@ -1,0 +1,113 @@
+#include "tests/e2e/Scenario.h"
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+namespace quillon::test {
+
+namespace {
+
+const std::string kBuildDir = QUILLON_BUILD_DIR;
+
+std::string LastLine(const std::string& text)
+{
+    std::string trimmed = text;
+    while (!trimmed.empty() && trimmed.back() == '\n')
+        trimmed.pop_back();
+    const size_t newline = trimmed.rfind('\n');
+    return newline == std::string::npos ? trimmed : trimmed.substr(newline + 1);
+}
+
+}  // namespace
+
+CScenario::CScenario()
+{
+    char pattern[] = "/tmp/quillon-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    m_strDir = pattern;
+}
+
+CScenario::~CScenario()
+{
+    m_loader.reset();
+    m_device.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_strDir, ignored);
+}
+
+std::string CScenario::MakeFirmware(int productId, int records, int recordSize)
+{
+    const std::string path = m_strDir + "/fw" + std::to_string(productId) + "-" +
+                             std::to_string(records) + "x" + std::to_string(recordSize) + ".ktc";
+    CChildProcess maker({kBuildDir + "/quillon-devsim", "--make-firmware", path, "--product",
+                         std::to_string(productId), "--records", std::to_string(records),
+                         "--record-size", std::to_string(recordSize)},
+                        {}, m_strDir);
+    if (maker.Wait(Millis(10000)) != 0)
+        throw std::runtime_error("--make-firmware failed: " + maker.Stderr());
+    return path;
+}
+
+void CScenario::StartDevice(const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv{kBuildDir + "/quillon-devsim"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    m_device = std::make_unique<CChildProcess>(argv, std::vector<std::string>{}, m_strDir);
+    if (!m_device->WaitForOutput("\n", Millis(10000)))
+        throw std::runtime_error("quillon-devsim printed no path: " + m_device->Stderr());
+    m_strDevicePath = m_device->Stdout().substr(0, m_device->Stdout().find('\n'));
+}
+
+CChildProcess& CScenario::StartLoader(const std::vector<std::string>& options,
+                                      const std::vector<std::string>& extraEnv)
+{
+    std::vector<std::string> argv{kBuildDir + "/quillon-cli", "-p" + std::to_string(kComPort)};
+    if (m_bVerboseLog)
+        argv.push_back("--verbose=" + VerboseLogPath());
+    argv.insert(argv.end(), options.begin(), options.end());
+    std::vector<std::string> env{"XDG_CONFIG_HOME=" + m_strDir + "/config"};
+    if (!m_strDevicePath.empty())
+        env.push_back("QUILLON_COM" + std::to_string(kComPort) + "=" + m_strDevicePath);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    m_loader = std::make_unique<CChildProcess>(argv, env, m_strDir);
+    return *m_loader;
+}
+
+int CScenario::RunLoader(const std::vector<std::string>& options, Millis timeout)
+{
+    return StartLoader(options).Wait(timeout);
+}
+
+std::vector<std::string> CScenario::VerboseLog() const
+{
+    static const std::regex prefix("^ *[0-9]+\\.[0-9]{3}: ");
+    std::vector<std::string> lines;
+    std::ifstream file(VerboseLogPath());
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(std::regex_replace(line, prefix, ""));
+    return lines;
+}
+
+std::string CScenario::DeviceSummary(Millis grace)
+{
+    if (m_device->Wait(grace) < 0) {
+        m_device->Signal(SIGTERM);
+        m_device->Wait(Millis(10000));
+    }
+    return LastLine(m_device->Stdout());
+}
+
+std::string JsonField(const std::string& json, const std::string& name)
+{
+    const std::regex field("\"" + name + "\":(\"[^\"]*\"|[^,}\\]]*)");
+    std::smatch match;
+    return std::regex_search(json, match, field) ? match[1].str() : "<missing " + name + ">";
+}
+
+}  // namespace quillon::test

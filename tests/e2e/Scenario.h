@@ -1,0 +1,56 @@
+#pragma once
+// One end-to-end scenario: a scratch folder, firmware files made by the
+// simulated device, the simulated device on its pseudo-terminal, and the real
+// quillon-cli talking to it through QUILLON_COM<n>.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ChildProcess.h"
+
+namespace quillon::test {
+
+constexpr int kComPort = 5;
+
+class CScenario {
+public:
+    CScenario();
+    ~CScenario();  // removes the scratch folder
+    CScenario(const CScenario&) = delete;
+    CScenario& operator=(const CScenario&) = delete;
+
+    const std::string& Dir() const { return m_strDir; }
+    std::string MakeFirmware(int productId, int records, int recordSize = 8);
+
+    // Starts quillon-devsim with these options; its pty becomes COM kComPort.
+    void StartDevice(const std::vector<std::string>& options);
+    // The loader then gets no --verbose= (so no -v either).
+    void WithoutVerboseLog() { m_bVerboseLog = false; }
+    // Starts quillon-cli with -p, a verbose log file and these options.
+    CChildProcess& StartLoader(const std::vector<std::string>& options,
+                               const std::vector<std::string>& extraEnv = {});
+    // Runs the loader to its end; its exit code.
+    int RunLoader(const std::vector<std::string>& options, Millis timeout = Millis(60000));
+
+    // The loader's verbose log, one entry per line, time prefixes removed.
+    std::vector<std::string> VerboseLog() const;
+    // The device's JSON summary; a device that does not end by itself within
+    // `grace` is stopped with SIGTERM first.
+    std::string DeviceSummary(Millis grace = Millis(5000));
+
+    CChildProcess& Loader() { return *m_loader; }
+    std::string VerboseLogPath() const { return m_strDir + "/verbose.log"; }
+
+private:
+    std::string m_strDir;
+    std::string m_strDevicePath;
+    bool m_bVerboseLog = true;
+    std::unique_ptr<CChildProcess> m_device;
+    std::unique_ptr<CChildProcess> m_loader;
+};
+
+// The raw text of a top-level JSON field ("true", "50", "\"0x90\"", ...).
+std::string JsonField(const std::string& json, const std::string& name);
+
+}  // namespace quillon::test
