@@ -190,8 +190,11 @@ int CLocalModbus::CheckRtuReply(size_t count, std::vector<uint8_t>& response,
     }
     // Without a length the CRC runs over the whole frame, check field included,
     // against the two zero bytes after it: 0000 exactly when the frame is right.
+    // A reply short of its length must fail too, although the CRC over a whole
+    // frame followed by those zeros would pass.
     const size_t checked = expectedLength != 0 ? expectedLength : count;
-    if (!RtuCrcMatches(m_rxBuffer, checked)) {
+    const bool tooShort = expectedLength != 0 && count < expectedLength + 2;
+    if (tooShort || !RtuCrcMatches(m_rxBuffer, checked)) {
         return MODBUS_CRC_ERROR;
     }
     const size_t length = (expectedLength == 0 && count > 2) ? count - 2 : expectedLength;

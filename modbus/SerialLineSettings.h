@@ -13,7 +13,6 @@ struct SerialLineSettings {
     uint8_t flowControl = 0;  // bit 0 DSR/DTR, bit 1 CTS/RTS, bit 2 XON/XOFF, bit 3 RTS off
 };
 
-constexpr uint8_t FLOW_DSR_DTR = 0x01;
 constexpr uint8_t FLOW_CTS_RTS = 0x02;
 constexpr uint8_t FLOW_XON_XOFF = 0x04;
 constexpr uint8_t FLOW_RTS_OFF = 0x08;

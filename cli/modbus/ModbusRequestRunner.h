@@ -1,0 +1,14 @@
+#pragma once
+#include "cli/modbus/ModbusCommand.h"
+#include "modbus/Modbus.h"
+
+#include <ostream>
+
+namespace quillon {
+
+// Runs the command's request on an open master, prints the result to `out`
+// and failures to `err`; returns the exit code (0 success, 1 failure).
+int RunModbusRequest(CModbus& modbus, const ModbusCommand& command, std::ostream& out,
+                     std::ostream& err);
+
+}  // namespace quillon

@@ -1,0 +1,56 @@
+#include "cli/modbus/ModbusUsage.h"
+
+namespace quillon {
+
+std::string ModbusUsageLine()
+{
+    return "usage: quillon-modbus -p<n> -a<slave> [--baud=<n>] [--parity=none|odd|even] "
+           "[--stop=1|2] [--ascii] [--timeout=<ms>] [--retries=<n>] <request> [arguments]\n";
+}
+
+std::string ModbusHelpText()
+{
+    return ModbusUsageLine() +
+           "\n"
+           "A Modbus master for service work: sends one request to a device on a serial\n"
+           "port and prints the answer.\n"
+           "\n"
+           "Options:\n"
+           "  -p<n>              COM port number (QUILLON_COM<n>=<device> names the device;\n"
+           "                     otherwise COM1-32 are ttyS0-31, COM33-64 ttyUSB0-31,\n"
+           "                     COM65-96 ttyACM0-31)\n"
+           "  -a<slave>          device address, 0 to 247 (not needed for raw)\n"
+           "  --baud=<n>         line speed (default 9600; 8 data bits)\n"
+           "  --parity=<p>       none (default), odd or even\n"
+           "  --stop=1|2         stop bits (default 2)\n"
+           "  --ascii            Modbus ASCII framing instead of RTU\n"
+           "  --timeout=<ms>     response time-out (default 500)\n"
+           "  --retries=<n>      attempts per request (default 1: no retry)\n"
+           "  --help             this text\n"
+           "\n"
+           "Requests (numbers in decimal or with 0x in hex):\n"
+           "  read-coils ADDR COUNT            function 1; prints \"<address> <0|1>\" per coil\n"
+           "  read-inputs ADDR COUNT           function 2; prints \"<address> <0|1>\" per input\n"
+           "  read-holding ADDR COUNT          function 3; prints \"<address> <value>\" per\n"
+           "                                   register (COUNT 1 to 125)\n"
+           "  read-input-registers ADDR COUNT  function 4; as read-holding\n"
+           "  write-coil ADDR 0|1              function 5; switches one coil\n"
+           "  write-register ADDR VALUE        function 6; writes one register\n"
+           "  write-coils ADDR BIT...          function 15; writes consecutive coils (0|1 each)\n"
+           "  write-registers ADDR VALUE...    function 16; writes consecutive registers\n"
+           "  echo                             function 8, sub-function 0: the device must\n"
+           "                                   echo the request\n"
+           "  identify                         function 43/14: prints vendor, product code\n"
+           "                                   and revision, one per line\n"
+           "  raw HEXBYTE...                   sends the bytes (address first, without CRC;\n"
+           "                                   \"11\" or \"0x11\") and prints the reply bytes in\n"
+           "                                   hex (without CRC)\n"
+           "\n"
+           "Writes and echo print nothing when the device confirms them.\n"
+           "\n"
+           "Exit status: 0 success; 1 the port could not be opened or the request failed\n"
+           "(the status text and number go to standard error; an identification with\n"
+           "fewer than three objects fails too); 2 bad arguments.\n";
+}
+
+}  // namespace quillon

@@ -1,0 +1,171 @@
+// The real quillon-modbus program: against the libmodbus server, against a
+// scripted device, and with bad arguments.
+
+#include "tests/modbus/ChildProcess.h"
+#include "tests/modbus/ModbusServer.h"
+#include "tests/modbus/ScriptedPeer.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon::test {
+namespace {
+
+constexpr int kCliCom = 203;
+
+std::vector<std::string> Cli(std::vector<std::string> args)
+{
+    args.insert(args.begin(), BuildProgram("quillon-modbus"));
+    return args;
+}
+
+ChildResult RunCli(const std::vector<std::string>& args)
+{
+    return RunProgram(Cli(args));
+}
+
+class CliAgainstServer : public ::testing::Test {
+protected:
+    ModbusServer m_server{kCliCom};
+};
+
+TEST_F(CliAgainstServer, RequestsPrintTheirResults)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"read-coils", "2", "4"}, "2 0\n3 1\n4 0\n5 0\n"},
+        {{"read-inputs", "0x0A", "3"}, "10 0\n11 1\n12 0\n"},
+        {{"read-holding", "5", "2"}, "5 105\n6 106\n"},
+        {{"read-input-registers", "1", "2"}, "1 1002\n2 1004\n"},
+        {{"write-coil", "4", "1"}, ""},
+        {{"read-coils", "4", "1"}, "4 1\n"},
+        {{"write-register", "8", "0xFFFF"}, ""},
+        {{"write-coils", "30", "1", "0", "1"}, ""},
+        {{"read-coils", "30", "3"}, "30 1\n31 0\n32 1\n"},
+        {{"write-registers", "40", "7", "65535"}, ""},
+        {{"read-holding", "39", "3"}, "39 139\n40 7\n41 65535\n"},
+        {{"read-holding", "8", "1"}, "8 65535\n"},
+        {{"echo"}, ""},
+        {{"identify"}, "Kestrana\nQM-100\n2.4.1\n"},
+        {{"raw", "01", "0x03", "00", "05", "00", "01"}, "01 03 02 00 69\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-p203", "-a1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ChildResult result = RunCli(args);
+        SCOPED_TRACE(c.args[0] + ": " + result.err);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
+TEST_F(CliAgainstServer, FailuresExitOneWithTheStatus)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-a1", "read-holding", "199", "2"},
+         "Error: Modbus device return an exception code 2 (illegal data address) (status 32770)\n"},
+        {{"-a1", "raw", "01", "04", "01", "00", "00", "01"},
+         "Error: Modbus device return an exception code 2 (illegal data address) (status 32770)\n"},
+        {{"-a1", "read-holding", "0", "126"}, "Error: unknown error (status 1000)\n"},
+        {{"-a1", "read-input-registers", "0", "0"}, "Error: unknown error (status 1000)\n"},
+        {{"-a9", "--timeout=100", "--retries=2", "echo"}, "Error: time out error (status 1)\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-p203"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ChildResult result = RunCli(args);
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CliIdentification, FewerThanThreeObjectsFails)
+{
+    ModbusServer server(kCliCom, {"--objects=2"});
+    const ChildResult result = RunCli({"-p203", "-a1", "identify"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "Kestrana\nQM-100\n\n");
+    EXPECT_NE(result.err.find("Error: "), std::string::npos);
+}
+
+TEST(CliScripted, BrokenCrcAndAsciiFraming)
+{
+    PseudoTerminal line;
+    ComBinding binding(kCliCom, line.SlavePath());
+    std::vector<uint8_t> broken = WithCrc({0x01, 0x03, 0x02, 0x00, 0x2A});
+    broken.back() ^= 0x55;
+    const std::string ascii = ":010302002AD0\r\n";
+    ScriptedPeer peer(line, {{8, broken}, {17, std::vector<uint8_t>(ascii.begin(), ascii.end())}});
+    const ChildResult crc = RunCli({"-p203", "-a1", "read-holding", "0", "1"});
+    EXPECT_EQ(crc.exitCode, 1);
+    EXPECT_EQ(crc.err, "Error: CRC error (status 3)\n");
+    const ChildResult viaAscii = RunCli({"-p203", "-a1", "--ascii", "read-holding", "0", "1"});
+    EXPECT_EQ(viaAscii.exitCode, 0) << viaAscii.err;
+    EXPECT_EQ(viaAscii.out, "0 42\n");
+    const auto requests = peer.Finish();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x01}));
+}
+
+TEST(CliArguments, BadArgumentsExitTwoWithUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"-a1", "echo"},
+        {"-p3", "echo"},
+        {"-p3", "-a1"},
+        {"-p3", "-a1", "read-everything"},
+        {"-p3", "-a1", "read-holding", "1"},
+        {"-p3", "-a1", "read-holding", "1", "2", "3"},
+        {"-p3", "-a1", "read-holding", "x", "2"},
+        {"-p3", "-a1", "read-holding", "65536", "2"},
+        {"-p3", "-a1", "write-coil", "1", "2"},
+        {"-p3", "-a1", "write-registers", "1"},
+        {"-p3", "-a248", "echo"},
+        {"-p3", "-a1", "--parity=mark", "echo"},
+        {"-p3", "-a1", "--stop=3", "echo"},
+        {"-p3", "-a1", "--baud=0", "echo"},
+        {"-p3", "-a1", "--verbose", "echo"},
+        {"-p3", "raw"},
+        {"-p3", "raw", "100"},
+        {"-p3", "raw", "0xZZ"},
+    };
+    for (const auto& args : cases) {
+        const ChildResult result = RunCli(args);
+        std::string line;
+        for (const std::string& arg : args) {
+            line += arg + " ";
+        }
+        SCOPED_TRACE(line);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("usage: quillon-modbus -p<n> -a<slave>"), std::string::npos);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CliArguments, HelpExplainsEveryRequest)
+{
+    const ChildResult result = RunCli({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* request :
+         {"read-coils", "read-inputs", "read-holding", "read-input-registers", "write-coil ",
+          "write-register ", "write-coils", "write-registers", "echo", "identify", "raw"}) {
+        EXPECT_NE(result.out.find(request), std::string::npos) << request;
+    }
+}
+
+TEST(CliArguments, MissingPortExitsOneWithTheReason)
+{
+    const ChildResult result = RunCli({"-p250", "-a1", "echo"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("Error: unable to open COM250 (", 0), 0u) << result.err;
+}
+
+}  // namespace
+}  // namespace quillon::test
