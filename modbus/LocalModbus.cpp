@@ -166,19 +166,27 @@ int CLocalModbus::Transact(std::vector<uint8_t>& query, size_t queryLength,
         return TransactAscii(query, queryLength, response, receivedLength);
     }
     AppendRtuCrc(query, queryLength);
-    Purge();
-    if (!WriteQuery(query.data(), queryLength + 2)) {
-        return MODBUS_WRITE_ERROR;
-    }
-    m_rxBuffer.assign(kRtuReplyBufferSize, 0);
     size_t count = 0;
-    if (!ReadResponse(count)) {
-        return MODBUS_READ_ERROR;
-    }
-    if (count == 0) {
-        return MODBUS_TIMEOUT;
+    const int status = SendAndReceive(query.data(), queryLength + 2, kRtuReplyBufferSize, count);
+    if (status != MODBUS_OK) {
+        return status;
     }
     return CheckRtuReply(count, response, expectedLength, receivedLength);
+}
+
+int CLocalModbus::SendAndReceive(const uint8_t* frame, size_t length, size_t replyBufferSize,
+                                 size_t& count)
+{
+    Purge();
+    if (!WriteQuery(frame, length)) {
+        return MODBUS_WRITE_ERROR;
+    }
+    m_rxBuffer.assign(replyBufferSize, 0);
+    const bool read = m_nMode == MODBUS_MODE_ASCII ? ReadResponseAscii(count) : ReadResponse(count);
+    if (!read) {
+        return MODBUS_READ_ERROR;
+    }
+    return count == 0 ? MODBUS_TIMEOUT : MODBUS_OK;
 }
 
 int CLocalModbus::CheckRtuReply(size_t count, std::vector<uint8_t>& response,
@@ -269,17 +277,10 @@ int CLocalModbus::TransactAscii(const std::vector<uint8_t>& query, size_t queryL
                                 std::vector<uint8_t>& response, size_t* receivedLength)
 {
     m_rxBuffer = EncodeAsciiFrame(query, queryLength);
-    Purge();
-    if (!WriteQuery(m_rxBuffer.data(), m_rxBuffer.size())) {
-        return MODBUS_WRITE_ERROR;
-    }
-    m_rxBuffer.assign(kRxBufferSize, 0);
     size_t count = 0;
-    if (!ReadResponseAscii(count)) {
-        return MODBUS_READ_ERROR;
-    }
-    if (count == 0) {
-        return MODBUS_TIMEOUT;
+    const int status = SendAndReceive(m_rxBuffer.data(), m_rxBuffer.size(), kRxBufferSize, count);
+    if (status != MODBUS_OK) {
+        return status;
     }
     return CheckAsciiReply(count, response, receivedLength);
 }

@@ -65,6 +65,10 @@ public:
 private:
     bool OpenDevice(const SerialLineSettings& line);
     CommTimeouts ModeTimeouts(uint32_t charTimeMs) const;
+    // Purges, writes the frame and reads the reply into m_rxBuffer: 0 with its
+    // byte count, or the transport status.
+    int SendAndReceive(const uint8_t* frame, size_t length, size_t replyBufferSize,
+                       size_t& count);
     bool WriteQuery(const uint8_t* frame, size_t length);
     bool WaitForOutputDrained(uint32_t limitMs);
     bool ReadResponse(size_t& count);

@@ -1,6 +1,7 @@
 #include "tests/modbus/ChildProcess.h"
 
-#include <chrono>
+#include "tests/modbus/Deadline.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,13 +12,6 @@
 namespace quillon::test {
 
 namespace {
-
-int RemainingMs(std::chrono::steady_clock::time_point deadline)
-{
-    using namespace std::chrono;
-    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
 
 // Reads what is there; false at end of file.
 bool Drain(int fd, std::string& into)
@@ -76,12 +70,12 @@ void ChildProcess::Stop()
 
 std::string ChildProcess::ReadLine(int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Deadline deadline(timeoutMs);
     std::string line;
     char c = 0;
     while (true) {
         pollfd pfd{m_out.Get(), POLLIN, 0};
-        if (::poll(&pfd, 1, RemainingMs(deadline)) <= 0 || ::read(m_out.Get(), &c, 1) != 1 ||
+        if (::poll(&pfd, 1, deadline.RemainingMs()) <= 0 || ::read(m_out.Get(), &c, 1) != 1 ||
             c == '\n') {
             return line;
         }
@@ -91,14 +85,14 @@ std::string ChildProcess::ReadLine(int timeoutMs)
 
 ChildResult ChildProcess::Wait(int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Deadline deadline(timeoutMs);
     ChildResult result;
     bool outOpen = true;
     bool errOpen = true;
     while (outOpen || errOpen) {
         pollfd pfds[2] = {{outOpen ? m_out.Get() : -1, POLLIN, 0},
                           {errOpen ? m_err.Get() : -1, POLLIN, 0}};
-        if (::poll(pfds, 2, RemainingMs(deadline)) <= 0) {
+        if (::poll(pfds, 2, deadline.RemainingMs()) <= 0) {
             Stop();
             return result;
         }

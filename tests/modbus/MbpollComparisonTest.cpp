@@ -91,28 +91,36 @@ protected:
     ModbusServer m_server{kCompareCom};
 };
 
-TEST_F(AgainstMbpoll, HoldingRegisters)
+// Each tool writes a block, both read both blocks back.
+TEST_F(AgainstMbpoll, WritesOfEitherAreReadAlikeByBoth)
 {
-    EXPECT_EQ(QuillonRead("read-holding", 0, 12), MbpollRead("4", 0, 12));
-    Quillon({"write-registers", "20", "11", "22", "32767"});
-    MbpollWrite("4", 30, {"44", "55"});
-    const Points expected{{20, 11}, {21, 22}, {22, 32767}, {23, 123}};
-    EXPECT_EQ(MbpollRead("4", 20, 4), expected);
-    EXPECT_EQ(QuillonRead("read-holding", 20, 4), expected);
-    EXPECT_EQ(QuillonRead("read-holding", 29, 3), (Points{{29, 129}, {30, 44}, {31, 55}}));
-    EXPECT_EQ(MbpollRead("4", 29, 3), QuillonRead("read-holding", 29, 3));
-}
-
-TEST_F(AgainstMbpoll, Coils)
-{
-    EXPECT_EQ(QuillonRead("read-coils", 0, 20), MbpollRead("0", 0, 20));
-    Quillon({"write-coils", "40", "0", "1", "1", "0", "1"});
-    MbpollWrite("0", 60, {"1", "0", "1"});
-    const Points expected{{40, 0}, {41, 1}, {42, 1}, {43, 0}, {44, 1}};
-    EXPECT_EQ(MbpollRead("0", 40, 5), expected);
-    EXPECT_EQ(QuillonRead("read-coils", 40, 5), expected);
-    EXPECT_EQ(QuillonRead("read-coils", 60, 3), (Points{{60, 1}, {61, 0}, {62, 1}}));
-    EXPECT_EQ(MbpollRead("0", 60, 3), QuillonRead("read-coils", 60, 3));
+    const struct {
+        const char* table;
+        const char* read;
+        const char* write;
+        std::vector<std::string> ours;    // written by quillon-modbus at 20
+        std::vector<std::string> theirs;  // written by mbpoll at 40
+    } cases[] = {
+        {"4", "read-holding", "write-registers", {"11", "22", "32767"}, {"44", "0", "55"}},
+        {"0", "read-coils", "write-coils", {"0", "1", "1", "0", "1"}, {"1", "0", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        EXPECT_EQ(QuillonRead(c.read, 0, 20), MbpollRead(c.table, 0, 20));
+        std::vector<std::string> write{c.write, "20"};
+        write.insert(write.end(), c.ours.begin(), c.ours.end());
+        Quillon(write);
+        MbpollWrite(c.table, 40, c.theirs);
+        for (const auto& block : {std::make_pair(20u, c.ours), std::make_pair(40u, c.theirs)}) {
+            Points expected;
+            for (unsigned i = 0; i < block.second.size(); ++i) {
+                expected[block.first + i] = static_cast<unsigned>(std::stoul(block.second[i]));
+            }
+            const auto count = static_cast<unsigned>(block.second.size());
+            EXPECT_EQ(QuillonRead(c.read, block.first, count), expected);
+            EXPECT_EQ(MbpollRead(c.table, block.first, count), expected);
+        }
+    }
 }
 
 TEST_F(AgainstMbpoll, InputTables)

@@ -1,8 +1,9 @@
 #include "tests/modbus/PseudoTerminal.h"
 
+#include "tests/modbus/Deadline.h"
+
 #include "modbus/ModbusCrc.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,17 +14,6 @@
 #include <unistd.h>
 
 namespace quillon::test {
-
-namespace {
-
-int RemainingMs(std::chrono::steady_clock::time_point deadline)
-{
-    using namespace std::chrono;
-    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
-
-}  // namespace
 
 PseudoTerminal::PseudoTerminal()
 {
@@ -45,11 +35,11 @@ PseudoTerminal::PseudoTerminal()
 
 std::vector<uint8_t> PseudoTerminal::Read(size_t n, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Deadline deadline(timeoutMs);
     std::vector<uint8_t> bytes;
     while (bytes.size() < n) {
         pollfd pfd{Master(), POLLIN, 0};
-        if (::poll(&pfd, 1, RemainingMs(deadline)) <= 0) {
+        if (::poll(&pfd, 1, deadline.RemainingMs()) <= 0) {
             break;
         }
         uint8_t buffer[512];
