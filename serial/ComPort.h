@@ -3,6 +3,7 @@
 // receive buffer, a transmit thread drains the transmit queue, callers queue,
 // wait on signals and take bytes. Optional timestamped trace with hex dumps.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -103,7 +104,7 @@ private:
     std::mutex m_txMutex;
     std::unique_ptr<CEvent> m_hTxDataEvent;
     CEvent m_txDoneEvent{CEvent::Reset::Manual};
-    int64_t m_startTime = 0;
+    std::atomic<int64_t> m_startTime{0};  // written by Open while the threads of the last run may still trace
     std::ostringstream m_rxDump;
     std::ostringstream m_txDump;
     int m_nLastSystemError = 0;
