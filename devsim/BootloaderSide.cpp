@@ -18,8 +18,8 @@ constexpr uint8_t kRetry = 0x20;
 constexpr uint8_t kIncompatible = 0x80;
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kDrainNs = 200 * kNsPerMs;
-// A record's bytes come in one burst while attention bytes come alone, tens of
-// milliseconds apart: a 0xFE followed this soon by more is a record's first byte.
+// A record's bytes come in one burst, attention bytes alone: a record that
+// begins with 0xFE has come in whole by this time after its first byte.
 constexpr int64_t kRecordBurstNs = 10 * kNsPerMs;
 
 bool HasGoodCrc(const std::vector<uint8_t>& block)
@@ -70,13 +70,22 @@ std::optional<uint8_t> CBootloaderSide::Handshake()
     }
 }
 
+// Whether the 0xFE just taken begins a record: the rest of a record with a
+// good CRC follows at once. A loader may also send one more attention byte
+// right before the first record; that one is answered like the others.
 bool CBootloaderSide::RecordStartsHere()
 {
     if (m_report.m_nAttentionAnswered == 0) {
         return false;
     }
-    const int64_t burst = std::max(kRecordBurstNs, 3 * CharacterNanoseconds(m_link.Line()));
-    return m_link.ByteWaitingBy(MonotonicNanoseconds() + burst);
+    const uint32_t rest = m_setup.m_nRecordSize + 1;
+    const int64_t burst = std::max(kRecordBurstNs, int64_t {rest} * CharacterNanoseconds(m_link.Line()));
+    std::optional<std::vector<uint8_t>> block = m_link.Peek(rest, MonotonicNanoseconds() + burst);
+    if (!block) {
+        return false;
+    }
+    block->insert(block->begin(), kAttention);
+    return HasGoodCrc(*block);
 }
 
 void CBootloaderSide::AnswerAttention()
@@ -197,7 +206,7 @@ ReceivedByte CBootloaderSide::Take()
     const ReceivedByte received = m_link.Receive();
     m_report.m_line = m_link.Line();
     if (m_options.m_bHalfDuplex) {
-        m_link.Send(received.m_byte);
+        m_link.Echo(received.m_byte);
     }
     return received;
 }

@@ -20,7 +20,7 @@ CDeviceLink::CDeviceLink(CPtyPair& pty, CSignalWatch& signals, int64_t endNs, bo
 
 std::optional<ReceivedByte> CDeviceLink::Receive(int64_t untilNs)
 {
-    if (!Fill(untilNs)) {
+    if (!Fill(1, untilNs)) {
         return std::nullopt;
     }
     const ReceivedByte received = m_pending.front();
@@ -34,14 +34,31 @@ ReceivedByte CDeviceLink::Receive()
     return *Receive(m_nEndNs);
 }
 
-bool CDeviceLink::ByteWaitingBy(int64_t untilNs)
+std::optional<std::vector<uint8_t>> CDeviceLink::Peek(size_t count, int64_t untilNs)
 {
-    return Fill(untilNs);
+    if (!Fill(count, untilNs)) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        bytes.push_back(m_pending[i].m_byte);
+    }
+    return bytes;
 }
 
 void CDeviceLink::Send(uint8_t byte)
 {
     m_pacer.BeforeSend();
+    Write(byte);
+}
+
+void CDeviceLink::Echo(uint8_t byte)
+{
+    Write(byte);
+}
+
+void CDeviceLink::Write(uint8_t byte)
+{
     for (;;) {
         const ssize_t written = ::write(m_pty.Master(), &byte, 1);
         if (written == 1) {
@@ -76,9 +93,9 @@ void CDeviceLink::Hangup()
     m_pty.Hangup();
 }
 
-bool CDeviceLink::Fill(int64_t untilNs)
+bool CDeviceLink::Fill(size_t count, int64_t untilNs)
 {
-    while (m_pending.empty()) {
+    while (m_pending.size() < count) {
         if (!WaitReady(POLLIN, untilNs)) {
             return false;
         }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "devsim/LineSettings.h"
 #include "devsim/Pacer.h"
@@ -33,9 +34,12 @@ public:
     // Throws SimStopped on the overall deadline or a signal.
     std::optional<ReceivedByte> Receive(int64_t untilNs);
     ReceivedByte Receive();
-    // Whether a byte has come in by untilNs, without taking it.
-    bool ByteWaitingBy(int64_t untilNs);
+    // The next count bytes if they have come in by untilNs, without taking them.
+    std::optional<std::vector<uint8_t>> Peek(size_t count, int64_t untilNs);
     void Send(uint8_t byte);
+    // A half-duplex line hands a byte back as it passes, without the device's
+    // transmitter: no pacing of its own.
+    void Echo(uint8_t byte);
     // Waits until untilNs, keeping what arrives meanwhile.
     void Pause(int64_t untilNs);
 
@@ -44,7 +48,8 @@ public:
     void Hangup();
 
 private:
-    bool Fill(int64_t untilNs);
+    bool Fill(size_t count, int64_t untilNs);
+    void Write(uint8_t byte);
     bool WaitReady(short events, int64_t untilNs);
     void ReadAvailable();
 

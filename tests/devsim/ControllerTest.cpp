@@ -52,31 +52,34 @@ TEST(DevsimController, PassesThroughToTheMetersBootloader)
                   "\",\"baud\":9600,\"data_bits\":8,\"stop_bits\":2,\"parity\":\"none\"}]");
 }
 
-TEST(DevsimController, ReachesTheBootloaderOnlyThroughTheResetCoilAtItsBaud)
+// The device reads the line settings when the bytes come in, so each case
+// keeps one rate: a frame must be read before the loader changes it.
+TEST(DevsimController, ResetCoilAtAnotherBaudIsRecordedButNotObeyed)
 {
     CDevsimProcess devsim({"--reset-coil", "1", "--product", "15", "--records", "1"});
     devsim.OpenPort(9600);
     devsim.Write({kAttention});
     EXPECT_TRUE(devsim.Read(1, 300).empty()) << "attention before the reset";
     devsim.Write(ResetFrame(1));
-    devsim.ClosePort();
-    devsim.OpenPort(57600);
     devsim.Write({kAttention});
     EXPECT_TRUE(devsim.Read(1, 300).empty()) << "reset frame at the wrong baud";
-    devsim.ClosePort();
+    devsim.Terminate();
+    const std::string json = devsim.Finish();
+    EXPECT_EQ(JsonField(json, "reset_received"), "false");
+    EXPECT_EQ(JsonField(json, "modbus_frames"),
+              "[{\"hex\":\"01 05 00 FF FF 00 BC 0A\",\"baud\":9600,\"data_bits\":8,\"stop_bits\":2,\"parity\":\"none\"}]");
+}
 
+TEST(DevsimController, ResetCoilAtTheProductsBaudRebootsIntoTheBootloader)
+{
+    CDevsimProcess devsim({"--reset-coil", "1", "--product", "15", "--records", "1"});
     devsim.OpenPort(115200);
     devsim.Write(ResetFrame(1));
-    devsim.ClosePort();
-    devsim.OpenPort(57600);
-    devsim.Write({kAttention});
-    EXPECT_EQ(devsim.Read(1), std::vector<uint8_t>({0xAA}));
+    EXPECT_EQ(AttentionAnswer(devsim), std::vector<uint8_t>({0xAA}));
     devsim.Terminate();
     const std::string json = devsim.Finish();
     EXPECT_EQ(JsonField(json, "reset_received"), "true");
-    const std::string frames = JsonField(json, "modbus_frames");
-    EXPECT_NE(frames.find("\"hex\":\"01 05 00 FF FF 00 BC 0A\",\"baud\":9600"), std::string::npos) << frames;
-    EXPECT_NE(frames.find("\"hex\":\"01 05 00 FF FF 00 BC 0A\",\"baud\":115200"), std::string::npos) << frames;
+    EXPECT_NE(JsonField(json, "modbus_frames").find("\"baud\":115200"), std::string::npos);
 }
 
 }  // namespace quillon::test

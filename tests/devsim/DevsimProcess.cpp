@@ -175,6 +175,16 @@ std::string CDevsimProcess::ReadStdoutLine(int timeoutMs)
     }
 }
 
+std::vector<uint8_t> AttentionAnswer(CDevsimProcess& devsim)
+{
+    std::vector<uint8_t> answer;
+    for (int attempt = 0; attempt < 100 && answer.empty(); ++attempt) {
+        devsim.Write({0xFE});
+        answer = devsim.Read(1, 50);
+    }
+    return answer;
+}
+
 int RunToEnd(const std::vector<std::string>& args)
 {
     const pid_t pid = Spawn(args, nullptr);

@@ -42,6 +42,8 @@ private:
 };
 
 std::string DevsimPath();
+// Sends 0xFE every 50 ms, as the loader does, until the device answers (5 s at most).
+std::vector<uint8_t> AttentionAnswer(CDevsimProcess& devsim);
 // Runs quillon-devsim for a command that needs no device; returns its exit code.
 int RunToEnd(const std::vector<std::string>& args);
 // One record's bytes on the wire: data, then CRC-16/XMODEM high, low.

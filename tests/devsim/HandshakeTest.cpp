@@ -53,12 +53,7 @@ TEST(DevsimHandshake, IgnoresAttentionUntilPoweredOn)
     devsim.OpenPort(9600);
     devsim.Write({kAttention});
     EXPECT_TRUE(devsim.Read(1, 200).empty());
-    std::vector<uint8_t> answer;
-    for (int attempt = 0; attempt < 100 && answer.empty(); ++attempt) {
-        devsim.Write({kAttention});
-        answer = devsim.Read(1, 50);
-    }
-    EXPECT_EQ(answer, std::vector<uint8_t>({0xAA}));
+    EXPECT_EQ(AttentionAnswer(devsim), std::vector<uint8_t>({0xAA}));
     devsim.Terminate();
     const std::string json = devsim.Finish();
     EXPECT_GT(std::stoi(JsonField(json, "attention_bytes")), 1);
@@ -90,6 +85,22 @@ TEST(DevsimHandshake, RecordStartingWithAttentionByteIsTakenAsRecord)
     devsim.Write(Record({kAttention, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(devsim.Read(2), std::vector<uint8_t>({0x10, 0x90}));
     EXPECT_EQ(JsonField(devsim.Finish(), "records_accepted"), "1");
+}
+
+TEST(DevsimHandshake, AttentionByteRightBeforeTheFirstRecordIsAnswered)
+{
+    CDevsimProcess devsim({"--product", "5", "--records", "1"});
+    devsim.OpenPort(9600);
+    devsim.Write({kAttention});
+    ASSERT_EQ(devsim.Read(1), std::vector<uint8_t>({0xAA}));
+    std::vector<uint8_t> burst = {kAttention};
+    const std::vector<uint8_t> record = Record({1, 2, 3, 4, 5, 6, 7, 8});
+    burst.insert(burst.end(), record.begin(), record.end());
+    devsim.Write(burst);
+    EXPECT_EQ(devsim.Read(3), std::vector<uint8_t>({0xAA, 0x10, 0x90}));
+    const std::string json = devsim.Finish();
+    EXPECT_EQ(JsonField(json, "attention_answered"), "2");
+    EXPECT_EQ(JsonField(json, "image_matched"), "null");
 }
 
 TEST(DevsimHandshake, StopsWithSummaryOnSigtermAndOnTimeout)
