@@ -5,6 +5,7 @@
 #include "core/Crc16.h"
 #include "devsim/DeviceLink.h"
 #include "devsim/ModbusListener.h"
+#include "devsim/Pacer.h"
 #include "devsim/SimOptions.h"
 #include "devsim/SimReport.h"
 #include "platform/Clock.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr uint8_t kAttention = 0xFE;
 constexpr uint8_t kRetry = 0x20;
 constexpr uint8_t kIncompatible = 0x80;
-constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kDrainNs = 200 * kNsPerMs;
 // A record's bytes come in one burst, attention bytes alone: a record that
 // begins with 0xFE has come in whole by this time after its first byte.

@@ -3,6 +3,8 @@
 
 namespace quillon {
 
+inline constexpr int64_t kNsPerMs = 1000000;
+
 // Sleeps until the monotonic clock reaches deadlineNs (clock_nanosleep, absolute).
 void SleepUntil(int64_t deadlineNs);
 

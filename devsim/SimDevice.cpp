@@ -10,6 +10,7 @@
 #include "devsim/DeviceLink.h"
 #include "devsim/KtcReader.h"
 #include "devsim/ModbusListener.h"
+#include "devsim/Pacer.h"
 #include "devsim/PtyPair.h"
 #include "devsim/SignalWatch.h"
 #include "devsim/SimReport.h"
@@ -24,7 +25,6 @@ constexpr int kExitDone = 0;
 constexpr int kExitError = 1;
 constexpr int kExitTimeout = 3;
 constexpr int kExitSignalBase = 128;
-constexpr int64_t kNsPerMs = 1000000;
 
 }  // namespace
 
@@ -93,9 +93,8 @@ void CSimDevice::Play(CDeviceLink& link, SimReport& report)
 
 void CSimDevice::Publish(const SimReport& report) const
 {
+    // The file first: a caller that stopped reading standard output still gets it.
     const std::string json = report.ToJson();
-    std::printf("%s\n", json.c_str());
-    std::fflush(stdout);
     if (!m_options.m_strJsonFile.empty()) {
         std::ofstream out(m_options.m_strJsonFile, std::ios::trunc);
         out << json << '\n';
@@ -103,6 +102,8 @@ void CSimDevice::Publish(const SimReport& report) const
             std::cerr << "quillon-devsim: cannot write " << m_options.m_strJsonFile << std::endl;
         }
     }
+    std::printf("%s\n", json.c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace quillon

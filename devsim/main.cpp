@@ -1,5 +1,6 @@
 // quillon-devsim: a simulated device on a pseudo-terminal for trying the
 // loader without hardware, and for the tests, the demo and the benchmark.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -28,6 +29,8 @@ int MakeFirmware(const SimOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A caller that closed our standard output must not cost the summary file.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         const SimOptions options = ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.m_bHelp) {
