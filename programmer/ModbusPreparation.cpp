@@ -79,6 +79,7 @@ RunEnd SendResetFrame(RunState& state, CComPort& port, const std::string& device
     if (code != 0) {
         reporter.PostLog("* Error: unable to open COM port for Modbus reset (%s)\n",
                          CComPort::GetErrorText(code));
+        LogSystemReason(reporter, port, deviceName);
         reporter.PostFailed(code, 0);
         return code;
     }

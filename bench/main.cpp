@@ -1,0 +1,244 @@
+// quillon-bench: how fast and how lean the programming run is. Reports
+// figures against their targets; asserts nothing.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchReceiver.h"
+#include "bench/ChildRun.h"
+#include "bench/PtyBootloader.h"
+#include "core/Crc16.h"
+#include "programmer/ProgrammingThread.h"
+
+using namespace quillon;
+using namespace quillon::bench;
+
+namespace {
+
+constexpr int kComPort = 40;
+constexpr uint32_t kRecordData = 8;
+constexpr size_t kRecordBytes = kRecordData + 2;  // data and CRC on the wire
+constexpr auto kRunLimit = std::chrono::seconds(900);
+
+std::deque<FirmwareRecord> MakeRecords(size_t count)
+{
+    std::deque<FirmwareRecord> records(count);
+    for (size_t i = 0; i < count; ++i) {
+        records[i].m_nDataLength = kRecordData;
+        for (uint32_t b = 0; b < kRecordData; ++b)
+            records[i].m_data[b] = static_cast<uint8_t>(i + b * 31);
+        records[i].m_nCrc = CalcCrc16(records[i].m_data, kRecordData);
+    }
+    return records;
+}
+
+ProgramOptions Options(size_t records, uint32_t baud)
+{
+    ProgramOptions options;
+    options.m_nComPort = kComPort;
+    options.m_nProductId = 5;
+    options.m_nBaudRate = baud;
+    options.m_records = MakeRecords(records);
+    return options;
+}
+
+void UsePort(const std::string& device)
+{
+    setenv(("QUILLON_COM" + std::to_string(kComPort)).c_str(), device.c_str(), 1);
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(share * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+struct RunFigures {
+    bool succeeded = false;
+    double transferSeconds = 0;
+    double loaderCpuSeconds = 0;
+};
+
+// One run of the loader in this process; the device is whatever serves COM kComPort.
+RunFigures RunLoader(const ProgramOptions& options)
+{
+    CBenchReceiver receiver;
+    CProgrammingThread worker;
+    const double cpuStart = ProcessCpuSeconds();
+    RunFigures figures;
+    if (worker.Start(receiver, options))
+        figures.succeeded = receiver.WaitForSuccess(kRunLimit);
+    worker.Stop(CProgrammingThread::kStopTimeoutMs);
+    figures.transferSeconds = receiver.TransferSeconds();
+    figures.loaderCpuSeconds = ProcessCpuSeconds() - cpuStart;
+    return figures;
+}
+
+void ThroughputIntoDevsim(size_t records)
+{
+    CChildRun device("quillon-devsim", {"--product", "5", "--records", std::to_string(records),
+                                        "--record-size", std::to_string(kRecordData), "--timeout", "900"});
+    UsePort(device.FirstLine());
+    const RunFigures run = RunLoader(Options(records, 115200));
+    const int deviceExit = device.Wait();
+    const double n = static_cast<double>(records);
+    std::printf("  %7zu records: %s, %8.0f records/s, loader CPU %5.1f us/record (device exit %d)\n",
+                records, run.succeeded ? "ok" : "FAILED", n / run.transferSeconds,
+                run.loaderCpuSeconds / n * 1e6, deviceExit);
+}
+
+void TurnaroundAgainstFloor(size_t records)
+{
+    CPtyBootloader device(kRecordBytes, records);
+    UsePort(device.SlavePath());
+    device.Start();
+    // The device's CPU is known only once it has finished: join before reading it.
+    CBenchReceiver receiver;
+    CProgrammingThread worker;
+    const double cpuStart = ProcessCpuSeconds();
+    const bool started = worker.Start(receiver, Options(records, 115200));
+    const bool succeeded = started && receiver.WaitForSuccess(kRunLimit);
+    device.Join();
+    worker.Stop(CProgrammingThread::kStopTimeoutMs);
+    const double loaderCpu = ProcessCpuSeconds() - cpuStart - device.DeviceCpuSeconds();
+
+    const std::vector<double>& turnaround = device.TurnaroundsUs();
+    const std::vector<double> floor = PingPongFloorUs(kRecordBytes, std::min<size_t>(records, 20000));
+    const double median = Percentile(turnaround, 0.5);
+    const double floorMedian = Percentile(floor, 0.5);
+    std::printf("  %7zu records: %s, %8.0f records/s; turnaround median %6.1f us, p99 %7.1f us; "
+                "floor median %5.1f us, p99 %5.1f us; median/floor %.2fx (target <= 3x, p99 < 2000 us); "
+                "loader CPU %5.1f us/record\n",
+                records, succeeded ? "ok" : "FAILED",
+                static_cast<double>(records) / receiver.TransferSeconds(), median,
+                Percentile(turnaround, 0.99), floorMedian, Percentile(floor, 0.99),
+                floorMedian > 0 ? median / floorMedian : 0.0,
+                loaderCpu / static_cast<double>(records) * 1e6);
+}
+
+CChildRun PacedDevice(size_t records)
+{
+    return CChildRun("quillon-devsim", {"--product", "5", "--records", std::to_string(records),
+                                        "--record-size", std::to_string(kRecordData), "--pace",
+                                        "--timeout", "900"});
+}
+
+// The loader's share of the line, beside what a bare single-threaded client
+// reaches against the same paced device (the simulator's own limit).
+void LineShare(uint32_t baud, size_t records)
+{
+    const double limit = baud / 11.0 / static_cast<double>(kRecordBytes + 1);
+    double achieved = 0;
+    bool succeeded = false;
+    {
+        CChildRun device = PacedDevice(records);
+        UsePort(device.FirstLine());
+        const RunFigures run = RunLoader(Options(records, baud));
+        device.Wait();
+        achieved = static_cast<double>(records) / run.transferSeconds;
+        succeeded = run.succeeded;
+    }
+    double bare = 0;
+    {
+        CChildRun device = PacedDevice(records);
+        FirmwareRecord record = MakeRecords(1).front();
+        std::vector<uint8_t> wire(kRecordBytes);
+        record.GetTransmitBytes(wire.data(), wire.size());
+        bare = BareClientExchangesPerSecond(device.FirstLine(), baud, wire, records);
+    }
+    std::printf("  %6u baud: %s, %7.1f exchanges/s of %7.1f possible = %5.1f%% of the line "
+                "(bare client: %5.1f%%; target >= %d%%)\n",
+                baud, succeeded ? "ok" : "FAILED", achieved, limit, achieved / limit * 100.0,
+                bare / limit * 100.0, baud == 9600 ? 97 : 90);
+}
+
+void SilentHandshake(int seconds)
+{
+    CPtyBootloader silent(kRecordBytes, 0);  // never started: nobody answers
+    UsePort(silent.SlavePath());
+    CBenchReceiver receiver;
+    CProgrammingThread worker;
+    const double cpuStart = ProcessCpuSeconds();
+    const double wallStart = MonotonicSeconds();
+    worker.Start(receiver, Options(10, 9600));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double wall = MonotonicSeconds() - wallStart;
+    worker.Stop(CProgrammingThread::kStopTimeoutMs);
+    std::printf("  %d s searching a silent device: %.3f s CPU = %.3f%% of one core (target < 1%%)\n",
+                seconds, cpu, cpu / wall * 100.0);
+}
+
+void FootprintOfTheConsole(size_t records)
+{
+    const std::string dir = BenchDirectory();
+    const std::string file = dir + "/bench-" + std::to_string(records) + ".ktc";
+    CChildRun maker("quillon-devsim", {"--make-firmware", file, "--product", "5", "--records",
+                                       std::to_string(records), "--record-size", std::to_string(kRecordData)});
+    maker.Wait();
+    CChildRun device("quillon-devsim", {"--expect", file, "--timeout", "900"});
+    const std::string port = "QUILLON_COM" + std::to_string(kComPort) + "=" + device.FirstLine();
+    const double start = MonotonicSeconds();
+    CChildRun loader("quillon-cli", {"-p" + std::to_string(kComPort), "-f" + file},
+                     {port, "XDG_CONFIG_HOME=" + dir + "/bench-config"});
+    const int exitCode = loader.Wait();
+    const double seconds = MonotonicSeconds() - start;
+    device.Wait();
+    std::printf("  quillon-cli, %zu records: exit %d in %.1f s, max RSS %.1f MiB (target < 20 MiB)\n",
+                records, exitCode, seconds, static_cast<double>(loader.MaxRssKiB()) / 1024.0);
+    std::remove(file.c_str());
+}
+
+bool Wanted(int argc, char** argv, const char* section)
+{
+    if (argc < 2)
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == section)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Sections to run may be named (throughput turnaround line silent memory); all by default.
+int main(int argc, char** argv)
+{
+    // Each line as soon as it is known, also into a pipe or a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (Wanted(argc, argv, "throughput")) {
+        std::printf("Records per second into quillon-devsim (unpaced pty):\n");
+        ThroughputIntoDevsim(1000);
+        ThroughputIntoDevsim(100000);
+    }
+    if (Wanted(argc, argv, "turnaround")) {
+        std::printf("Turnaround, device played in-process over a pty, against a bare ping-pong floor:\n");
+        TurnaroundAgainstFloor(1000);
+        TurnaroundAgainstFloor(100000);
+    }
+    if (Wanted(argc, argv, "line")) {
+        std::printf("Stop-and-wait exchanges against the line limit (quillon-devsim --pace, 8N2):\n");
+        LineShare(9600, 300);
+        LineShare(57600, 1500);
+        LineShare(115200, 3000);
+    }
+    if (Wanted(argc, argv, "silent")) {
+        std::printf("Handshake with a silent device:\n");
+        SilentHandshake(10);
+    }
+    if (Wanted(argc, argv, "memory")) {
+        std::printf("Memory:\n");
+        FootprintOfTheConsole(100000);
+    }
+    return 0;
+}
