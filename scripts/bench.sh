@@ -8,4 +8,4 @@ bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_SANITIZE=OFF -DQUILLON_BENCH=ON
 cmake --build build -j2 --target quillon-bench quillon-cli quillon-devsim
 
-./build/quillon-bench
+./build/quillon-bench "$@"
