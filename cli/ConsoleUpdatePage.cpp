@@ -101,6 +101,7 @@ void CConsoleUpdatePage::PrintLine(const std::string& line)
 
 void CConsoleUpdatePage::OnConnected()
 {
+    m_progress.Start();
     PrintLine(EstimateText(m_options.m_nProductId, m_options.m_nBaudRate, m_options.m_records.size()));
 }
 

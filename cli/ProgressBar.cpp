@@ -9,6 +9,7 @@ namespace {
 constexpr int kBarWidth = 30;
 // Redrawing on every record would cost more than the transfer at high rates.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr double kShortestRateSeconds = 0.2;
 
 std::string Bar(uint64_t done, uint64_t total)
 {
@@ -18,17 +19,18 @@ std::string Bar(uint64_t done, uint64_t total)
 
 }  // namespace
 
+void CProgressBar::Start()
+{
+    m_start = Clock::now();
+}
+
 void CProgressBar::Update(uint64_t done, uint64_t total)
 {
     if (!m_bEnabled)
         return;
     const Clock::time_point now = Clock::now();
-    if (!m_bStarted) {
-        m_bStarted = true;
-        m_start = now;
-    } else if (m_bDrawn && done < total && now - m_lastDraw < kRedrawInterval) {
+    if (m_bDrawn && done < total && now - m_lastDraw < kRedrawInterval)
         return;
-    }
     m_lastDraw = now;
     Draw(done, total);
 }
@@ -36,16 +38,20 @@ void CProgressBar::Update(uint64_t done, uint64_t total)
 void CProgressBar::Draw(uint64_t done, uint64_t total)
 {
     const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
-    const double rate = seconds > 0.0 ? static_cast<double>(done) / seconds : 0.0;
+    // Too early for a meaningful rate until a little time has passed.
+    const double rate = seconds >= kShortestRateSeconds ? static_cast<double>(done) / seconds : 0.0;
     const unsigned percent = total == 0 ? 100u : static_cast<unsigned>(done * 100 / total);
     char left[32] = "--:--";
     if (rate > 0.0) {
         const auto secondsLeft = static_cast<unsigned long>(static_cast<double>(total - done) / rate);
         std::snprintf(left, sizeof left, "%lu:%02lu", secondsLeft / 60, secondsLeft % 60);
     }
-    std::fprintf(m_pStream, "\r\033[K[%s] %3u%%  %llu/%llu records  %.1f rec/s  %s left",
+    char rateText[32] = "-- rec/s";
+    if (rate > 0.0)
+        std::snprintf(rateText, sizeof rateText, "%.1f rec/s", rate);
+    std::fprintf(m_pStream, "\r\033[K[%s] %3u%%  %llu/%llu records  %s  %s left",
                  Bar(done, total).c_str(), percent, static_cast<unsigned long long>(done),
-                 static_cast<unsigned long long>(total), rate, left);
+                 static_cast<unsigned long long>(total), rateText, left);
     std::fflush(m_pStream);
     m_bDrawn = true;
 }

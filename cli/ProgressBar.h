@@ -13,6 +13,8 @@ class CProgressBar {
 public:
     CProgressBar(std::FILE* stream, bool enabled) : m_pStream(stream), m_bEnabled(enabled) {}
 
+    // The transfer begins: rate and time left are measured from here.
+    void Start();
     void Update(uint64_t done, uint64_t total);
     // Erases the bar so a line can be printed; the next Update draws it again.
     void Clear();
@@ -27,7 +29,6 @@ private:
     std::FILE* m_pStream;
     bool m_bEnabled;
     bool m_bDrawn = false;
-    bool m_bStarted = false;
     Clock::time_point m_start;
     Clock::time_point m_lastDraw;
 };
