@@ -3,13 +3,12 @@
 #include "core/ProductCatalogue.h"
 #include "platform/Clock.h"
 #include "programmer/CancellableWait.h"
+#include "programmer/PortCallTimeouts.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
 
 namespace {
-constexpr uint32_t kLockTimeoutMs = 1000;
-constexpr int kQueueTimeoutMs = 1000;
 constexpr uint32_t kEchoPauseMs = 30;
 constexpr uint32_t kMeterSettleMs = 300;
 constexpr int64_t kNsPerMs = 1000000;
@@ -42,7 +41,7 @@ RunEnd CAttentionHandshake::Attempt()
         m_nAttempts = 0;
         ReopenPort();
     }
-    m_port.PutByteToTxBuffer(BL_ATTENTION, kQueueTimeoutMs);
+    m_port.PutByteToTxBuffer(BL_ATTENTION, kPortQueueTimeoutMs);
 
     const RxWaitOutcome wait = WaitForRxBytes(
         m_port, m_state.m_cancelEvent, MillisecondsSinceStart() + kAttemptWaitMs);
@@ -75,8 +74,8 @@ void CAttentionHandshake::ReopenPort()
 
 RunEnd CAttentionHandshake::TakeHandshakeBytes()
 {
-    while (!m_bConnected && !m_port.IsRxBufferEmpty(kLockTimeoutMs)) {
-        if (RunEnd end = TakeByte(m_port.GetByteFromRxBuffer(kLockTimeoutMs)))
+    while (!m_bConnected && !m_port.IsRxBufferEmpty(kPortLockTimeoutMs)) {
+        if (RunEnd end = TakeByte(m_port.GetByteFromRxBuffer(kPortLockTimeoutMs)))
             return end;
     }
     return std::nullopt;
@@ -119,8 +118,8 @@ RunEnd CAttentionHandshake::DrainAfterHandshake()
         !PauseUnlessCancelled(m_state.m_cancelEvent, kMeterSettleMs))
         return 0;
 
-    while (!m_port.IsRxBufferEmpty(kLockTimeoutMs)) {
-        const int byte = m_port.GetByteFromRxBuffer(kLockTimeoutMs);
+    while (!m_port.IsRxBufferEmpty(kPortLockTimeoutMs)) {
+        const int byte = m_port.GetByteFromRxBuffer(kPortLockTimeoutMs);
         if ((byte == BL_ATTENTION && m_bHalfDuplex) || byte == m_nResponseByte)
             continue;
         reporter.PostLog("* Error: device sent illegal characters after Attention Response");

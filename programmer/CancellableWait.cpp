@@ -4,12 +4,12 @@
 #include <cerrno>
 
 #include "platform/Clock.h"
+#include "programmer/PortCallTimeouts.h"
 
 namespace quillon {
 
 namespace {
 
-constexpr uint32_t kLockTimeoutMs = 1000;
 constexpr int64_t kLongestEmptyWakePauseMs = 100;
 
 // Ordinary races give one empty wake now and then (a chunk drained together
@@ -33,7 +33,7 @@ RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, int64_t deadlineMs)
 {
     int emptyWakes = 0;
     for (;;) {
-        if (!port.IsRxBufferEmpty(kLockTimeoutMs))
+        if (!port.IsRxBufferEmpty(kPortLockTimeoutMs))
             return {RxWaitResult::Bytes, 0};
         const int64_t left = deadlineMs - MillisecondsSinceStart();
         if (left <= 0)

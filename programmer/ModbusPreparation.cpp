@@ -6,6 +6,7 @@
 #include "core/ProductCatalogue.h"
 #include "modbus/LocalModbus.h"
 #include "programmer/CancellableWait.h"
+#include "programmer/PortCallTimeouts.h"
 
 namespace quillon {
 
@@ -17,7 +18,6 @@ constexpr uint32_t kResponseTimeoutMs = 500;
 constexpr uint32_t kInterCharTimeoutMs = 20;
 constexpr uint32_t kResetPauseMs = 200;
 constexpr uint32_t kTxDoneTimeoutMs = 2000;
-constexpr int kQueueTimeoutMs = 1000;
 
 void ApplyPassThroughSettings(CLocalModbus& modbus, int32_t comPort)
 {
@@ -86,7 +86,7 @@ RunEnd SendResetFrame(RunState& state, CComPort& port, const std::string& device
     for (int copy = 0; copy < 2; ++copy) {
         if (!PauseUnlessCancelled(state.m_cancelEvent, kResetPauseMs))
             return 0;
-        port.PutBytesToTxBuffer(frame.data(), static_cast<int>(frame.size()), kQueueTimeoutMs);
+        port.PutBytesToTxBuffer(frame.data(), static_cast<int>(frame.size()), kPortQueueTimeoutMs);
         port.WaitForTxDone(kTxDoneTimeoutMs, 0);
     }
     port.Close();

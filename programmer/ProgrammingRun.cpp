@@ -6,14 +6,11 @@
 #include "platform/PortNames.h"
 #include "programmer/AttentionHandshake.h"
 #include "programmer/ModbusPreparation.h"
+#include "programmer/PortCallTimeouts.h"
 #include "programmer/RecordTransfer.h"
 #include "serial/ComPort.h"
 
 namespace quillon {
-
-namespace {
-constexpr uint32_t kLockTimeoutMs = 1000;
-}  // namespace
 
 int32_t CProgrammingRun::Execute()
 {
@@ -80,8 +77,8 @@ int32_t CProgrammingRun::Connect(DumpFile dump)
         reporter.PostLog("Please turn on the KT control.");
 
     if (opened) {
-        while (!port.IsRxBufferEmpty(kLockTimeoutMs)) {
-            port.GetByteFromRxBuffer(kLockTimeoutMs);
+        while (!port.IsRxBufferEmpty(kPortLockTimeoutMs)) {
+            port.GetByteFromRxBuffer(kPortLockTimeoutMs);
             reporter.PostLog("dumped dummy RX byte before first write");
         }
     }

@@ -2,13 +2,12 @@
 
 #include "platform/Clock.h"
 #include "programmer/CancellableWait.h"
+#include "programmer/PortCallTimeouts.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
 
 namespace {
-constexpr uint32_t kLockTimeoutMs = 1000;
-constexpr int kQueueTimeoutMs = 1000;
 constexpr size_t kSendBufferSize = 64;
 }  // namespace
 
@@ -32,7 +31,7 @@ RunEnd CRecordTransfer::SendRecord()
     CRunReporter& reporter = m_state.m_hWnd;
     uint8_t block[kSendBufferSize];
     const uint32_t length = m_state.m_options.m_records[m_nRecord].GetTransmitBytes(block, sizeof block);
-    if (m_port.PutBytesToTxBuffer(block, static_cast<int>(length), kQueueTimeoutMs) <
+    if (m_port.PutBytesToTxBuffer(block, static_cast<int>(length), kPortQueueTimeoutMs) <
         static_cast<int>(length)) {
         reporter.PostLog("* Error: Overran COM port TX buffer");
         reporter.PostFailed(1, 3);
@@ -80,7 +79,7 @@ RunEnd CRecordTransfer::ReceiveResponse(const uint8_t* block, uint32_t length, R
         case RxWaitResult::Failed:
             return FailOnWait(wait.m_nError);
         }
-        const int byte = m_port.GetByteFromRxBuffer(kLockTimeoutMs);
+        const int byte = m_port.GetByteFromRxBuffer(kPortLockTimeoutMs);
         if (m_bHalfDuplex && echoPosition < length) {
             if (byte == block[echoPosition]) {
                 ++echoPosition;
@@ -171,7 +170,7 @@ int32_t CRecordTransfer::FinalStatus()
     case RxWaitResult::Failed:
         return *FailOnWait(wait.m_nError);
     }
-    const int status = m_port.GetByteFromRxBuffer(kLockTimeoutMs);
+    const int status = m_port.GetByteFromRxBuffer(kPortLockTimeoutMs);
     if (status == BL_STATUS_SUCCESS)
         return Succeeded();
     if (status >= BL_STATUS_ERROR_FIRST && status <= BL_STATUS_ERROR_LAST) {

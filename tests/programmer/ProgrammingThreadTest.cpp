@@ -77,6 +77,33 @@ TEST(ProgrammingThread, StartsOneRunAtATime)
     EXPECT_TRUE(thread.Start(recorder, ControllerOptions(kComPort, 1)));
 }
 
+// A run busy where a cancel cannot reach it (the Modbus exchange with a
+// controller that does not answer) misses a deadline of 0 ms: it is given up
+// and cut off from the receiver, and goes on safely on its own.
+TEST(ProgrammingThread, ALateThreadIsGivenUpAndCutOff)
+{
+    CScriptedDevice device;
+    setenv("QUILLON_COM8", device.SlavePath().c_str(), 1);
+    CMessageRecorder recorder;
+    {
+        ProgramOptions options = ControllerOptions(kComPort, 3);
+        options.m_nPassthroughAddress = 3;
+        CProgrammingThread thread;
+        ASSERT_TRUE(thread.Start(recorder, options));
+        ASSERT_TRUE(recorder.WaitForLog("Putting control in pass-through mode."));
+        EXPECT_FALSE(thread.Stop(0));
+    }
+    const CMessageRecorder::Messages afterStop = recorder.All();
+    EXPECT_EQ(CMessageRecorder::StripPrefix(afterStop.back().m_strText),
+              "* Warning: programming thread did not end within 0 ms: giving it up.");
+
+    // The exchange ends within a second (500 ms to send, 500 ms for a reply);
+    // the line the run logs then must not arrive. Only an absence can be
+    // checked here, so this waits out that bound.
+    EXPECT_FALSE(recorder.WaitForLog("Control now in pass-through mode.", std::chrono::seconds(2)));
+    EXPECT_EQ(recorder.All().size(), afterStop.size());
+}
+
 TEST(ProgrammingThread, ARunCompletesOnItsThread)
 {
     CScriptedDevice device;

@@ -63,9 +63,12 @@ void CScriptedDevice::Serve()
 bool CScriptedDevice::Take(uint8_t byte)
 {
     if (!m_bInRecords && byte == 0xFE) {
+        m_bAttended = true;
         Send(m_script.m_nAttentionResponse);
         return true;
     }
+    if (!m_bAttended)
+        return true;
     m_bInRecords = true;
     m_record.push_back(static_cast<char>(byte));
     if (m_record.size() < m_script.m_nRecordBytes)
@@ -89,8 +92,9 @@ bool CScriptedDevice::Take(uint8_t byte)
 
 void CScriptedDevice::Send(uint8_t byte)
 {
-    if (write(m_nMaster, &byte, 1) == 1)
-        ++m_nAnswers;
+    if (write(m_nMaster, &byte, 1) != 1) {
+        // the loader is gone; the test's own checks tell
+    }
 }
 
 void CScriptedDevice::CloseMaster()

@@ -3,7 +3,6 @@
 // the attention byte, takes records of a fixed size, answers each as the
 // script says, and sends the final status.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,7 +32,6 @@ public:
 
     const std::string& SlavePath() const { return m_strSlavePath; }
     void Play(DeviceScript script);
-    size_t AnswersSent() const { return m_nAnswers.load(); }
 
 private:
     void Serve();
@@ -48,11 +46,11 @@ private:
     DeviceScript m_script;
     std::thread m_thread;
 
+    bool m_bAttended = false;  // bytes before the first attention byte are not for the bootloader
     bool m_bInRecords = false;
     std::string m_record;
     size_t m_nIndex = 0;
     int m_nAttempt = 0;
-    std::atomic<size_t> m_nAnswers{0};
 };
 
 }  // namespace quillon::test
