@@ -1,5 +1,6 @@
 #include "programmer/RecordTransfer.h"
 
+#include "core/ProductCatalogue.h"
 #include "platform/Clock.h"
 #include "programmer/CancellableWait.h"
 #include "programmer/PortCallTimeouts.h"
@@ -12,7 +13,10 @@ constexpr size_t kSendBufferSize = 64;
 }  // namespace
 
 CRecordTransfer::CRecordTransfer(RunState& state, CComPort& port, bool halfDuplex)
-    : m_state(state), m_port(port), m_bHalfDuplex(halfDuplex)
+    : m_state(state),
+      m_port(port),
+      m_bHalfDuplex(halfDuplex),
+      m_nAttentionResponse(AttentionResponseByte(state.m_options.m_nProductId))
 {
 }
 
@@ -80,6 +84,10 @@ RunEnd CRecordTransfer::ReceiveResponse(const uint8_t* block, uint32_t length, R
             return FailOnWait(wait.m_nError);
         }
         const int byte = m_port.GetByteFromRxBuffer(kPortLockTimeoutMs);
+        if (echoPosition == 0 && IsHandshakeStraggler(byte, block[0])) {
+            reporter.PostLog("Ignoring spurious RX byte 0x%02x", static_cast<unsigned>(byte));
+            continue;
+        }
         if (m_bHalfDuplex && echoPosition < length) {
             if (byte == block[echoPosition]) {
                 ++echoPosition;
@@ -93,6 +101,22 @@ RunEnd CRecordTransfer::ReceiveResponse(const uint8_t* block, uint32_t length, R
         }
         return ActOnResponse(byte, response);
     }
+}
+
+// Every attention byte sent is answered, and with --num-attention-resp the
+// loader may send one more than it needed before the last answer is in: that
+// answer (or its own echo) can arrive after the handshake's drain, before the
+// first record's response. Taken for the response, it would make the loader
+// send record 1 again while the device already expects record 2, and every
+// later record would land one place off. Neither byte is ever a valid record
+// response, so on the first send it is set aside.
+bool CRecordTransfer::IsHandshakeStraggler(int byte, uint8_t firstBlockByte) const
+{
+    if (m_nRecord != 0 || m_nAttempts != 0)
+        return false;
+    if (m_bHalfDuplex && byte == firstBlockByte)
+        return false;  // the expected echo
+    return byte == m_nAttentionResponse || (m_bHalfDuplex && byte == BL_ATTENTION);
 }
 
 RunEnd CRecordTransfer::ActOnResponse(int byte, Response& response)

@@ -26,6 +26,7 @@ private:
 
     RunEnd SendRecord();
     RunEnd ReceiveResponse(const uint8_t* block, uint32_t length, Response& response);
+    bool IsHandshakeStraggler(int byte, uint8_t firstBlockByte) const;
     RunEnd ActOnResponse(int byte, Response& response);
     RunEnd Retry(bool withError);
     RunEnd FailOnWait(int error);
@@ -37,6 +38,7 @@ private:
     RunState& m_state;
     CComPort& m_port;
     const bool m_bHalfDuplex;
+    const uint8_t m_nAttentionResponse;
     uint32_t m_nRecord = 0;
     uint32_t m_nAttempts = 0;
     uint32_t m_nErrors = 0;

@@ -108,6 +108,19 @@ TEST_F(ProgrammingRunTest, RecordAnswersDecideRetriesCountersAndOutcome)
     }
 }
 
+// An attention response that arrives after the handshake must not be taken
+// for the first record's answer: that would shift every record by one.
+TEST_F(ProgrammingRunTest, ALateAttentionResponseIsNotTakenForARecordAnswer)
+{
+    DeviceScript script;
+    script.m_bLateAttentionResponse = true;
+    script.m_answer = [](size_t, int attempt) { return attempt == 0 ? 0x10 : 0x80; };
+    m_device.Play(script);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_THAT(Trace(m_recorder.All()),
+                IsSupersetOf({"L:Ignoring spurious RX byte 0xaa", "SUCCEEDED", "L:Total errors: 0.  Retries: 0"}));
+}
+
 TEST_F(ProgrammingRunTest, AVanishingDeviceEndsInTheReceiveTimeoutWithoutSpinning)
 {
     DeviceScript script;

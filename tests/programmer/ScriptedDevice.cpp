@@ -75,6 +75,8 @@ bool CScriptedDevice::Take(uint8_t byte)
         return true;
     m_record.clear();
 
+    if (m_script.m_bLateAttentionResponse && m_nIndex == 0 && m_nAttempt == 0)
+        Send(m_script.m_nAttentionResponse);
     const int answer = m_script.m_answer(m_nIndex, m_nAttempt++);
     if (answer == kHangUp) {
         CloseMaster();

@@ -21,6 +21,8 @@ struct DeviceScript {
     // The answer to record `index` (0-based) at its `attempt` (0-based).
     std::function<int(size_t index, int attempt)> m_answer = [](size_t, int) { return 0x10; };
     int m_nFinalStatus = 0x90;  // or kSilent
+    // A late answer to an attention byte, sent just before the first record's answer.
+    bool m_bLateAttentionResponse = false;
 };
 
 class CScriptedDevice {
