@@ -58,18 +58,19 @@ void CProgressBar::Draw(uint64_t done, uint64_t total)
 
 void CProgressBar::Clear()
 {
-    if (!m_bDrawn)
-        return;
-    std::fputs("\r\033[K", m_pStream);
-    std::fflush(m_pStream);
-    m_bDrawn = false;
+    LeaveLine("\r\033[K");
 }
 
 void CProgressBar::Finish()
 {
+    LeaveLine("\n");
+}
+
+void CProgressBar::LeaveLine(const char* ending)
+{
     if (!m_bDrawn)
         return;
-    std::fputs("\n", m_pStream);
+    std::fputs(ending, m_pStream);
     std::fflush(m_pStream);
     m_bDrawn = false;
 }

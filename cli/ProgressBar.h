@@ -25,6 +25,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Draw(uint64_t done, uint64_t total);
+    void LeaveLine(const char* ending);
 
     std::FILE* m_pStream;
     bool m_bEnabled;
