@@ -18,6 +18,7 @@ const char* const kOperatorLinePrefixes[] = {
     "* Error",
     "timeout waiting for attention response",
     "You will need to restart both",
+    "* Warning: unable to open log file",
 };
 
 // The run's lines carry a "%10.3f: " time prefix.
