@@ -78,6 +78,7 @@ TEST(ModbusPreparationE2E, ResetFrameGoesTwiceAtTheProductsResetBaud)
                               "Searching for KT control at 57600 baud..."}));
     const std::string summary = scenario.DeviceSummary();
     EXPECT_EQ(JsonField(summary, "reset_received"), "true");
+    EXPECT_EQ(JsonField(summary, "baud"), "57600");  // the line as the handshake left it
     const std::string frames = summary.substr(summary.find("\"modbus_frames\""));
     EXPECT_EQ(Occurrences(frames, "\"hex\":\"01 05 00 ff ff 00 bc 0a\"") +
                   Occurrences(frames, "\"hex\":\"01 05 00 FF FF 00 BC 0A\""),

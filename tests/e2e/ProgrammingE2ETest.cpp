@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"image_matched", "true"}, {"half_duplex", "true"}}, {}},
         RunCase{"RetryAlways", 5, 5, 8, {"--reply", "1:0x20:all"}, {}, 127,
                 {"* Error: maximum number of retransmissions on record 1", "Total errors: 0.  Retries: 50"},
-                {{"records_accepted", "0"}}, {}},
+                {{"records_accepted", "0"}, {"retries_caused", "50"}}, {}},
         RunCase{"ThreeErrorsThenAccepted", 5, 5, 8, {"--reply", "1:0x21:3"}, {}, 0,
                 {"Total errors: 3.  Retries: 3"}, {{"image_matched", "true"}}, {}},
         RunCase{"IncompatibleFirmware", 5, 5, 8, {"--reply", "2:0x80"}, {}, 127,
