@@ -1,5 +1,5 @@
 #pragma once
-// One programming run in its designed order: meter address, pass-through,
+// One programming run in its fixed order: meter address, pass-through,
 // debug dump file, reset frame, port open, prompts, stale bytes, handshake,
 // record transfer.
 

@@ -38,7 +38,7 @@ private:
 };
 
 // The operating system's reason why the port would not open, after the
-// designed line (which only says that it failed).
+// line the run always logs (which only says that it failed).
 void LogSystemReason(CRunReporter& reporter, const CComPort& port, const std::string& deviceName);
 
 }  // namespace quillon
