@@ -7,6 +7,7 @@
 #include "modbus/LocalModbus.h"
 #include "programmer/CancellableWait.h"
 #include "programmer/PortCallTimeouts.h"
+#include "programmer/PortOpenReason.h"
 
 namespace quillon {
 

@@ -7,6 +7,7 @@
 #include "programmer/AttentionHandshake.h"
 #include "programmer/ModbusPreparation.h"
 #include "programmer/PortCallTimeouts.h"
+#include "programmer/PortOpenReason.h"
 #include "programmer/RecordTransfer.h"
 #include "serial/ComPort.h"
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
-#include "platform/PortNames.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
@@ -56,16 +55,6 @@ void CRunReporter::Deliver(PostedMessage message)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_pReceiver != nullptr)
         m_pReceiver->PostMessage(std::move(message));
-}
-
-void LogSystemReason(CRunReporter& reporter, const CComPort& port, const std::string& deviceName)
-{
-    const std::string reason = port.GetLastSystemError();
-    if (reason.empty())
-        return;
-    const std::string path = ResolvePortName(deviceName);
-    reporter.PostLog("* Error: %s (%s): %s", deviceName.c_str(),
-                     path.empty() ? "no such port" : path.c_str(), reason.c_str());
 }
 
 }  // namespace quillon

@@ -5,10 +5,8 @@
 
 #include <cstdint>
 #include <mutex>
-#include <string>
 
 #include "platform/MessageReceiver.h"
-#include "serial/ComPort.h"
 
 namespace quillon {
 
@@ -36,9 +34,5 @@ private:
     std::mutex m_mutex;
     IMessageReceiver* m_pReceiver;
 };
-
-// The operating system's reason why the port would not open, after the
-// line the run always logs (which only says that it failed).
-void LogSystemReason(CRunReporter& reporter, const CComPort& port, const std::string& deviceName);
 
 }  // namespace quillon
