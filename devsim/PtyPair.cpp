@@ -10,10 +10,10 @@ namespace quillon {
 
 namespace {
 
-CUniqueFd OpenMaster()
+UniqueFd OpenMaster()
 {
-    CUniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-    if (!master.IsOpen()) {
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (!master.IsValid()) {
         ThrowSystemError("opening a pseudo-terminal");
     }
     if (::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0) {
@@ -50,10 +50,10 @@ void MakeRaw(int fd)
 
 CPtyPair::CPtyPair()
 {
-    CUniqueFd master = OpenMaster();
+    UniqueFd master = OpenMaster();
     std::string path = SlaveName(master.Get());
-    CUniqueFd slave(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!slave.IsOpen()) {
+    UniqueFd slave(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!slave.IsValid()) {
         ThrowSystemError("opening " + path);
     }
     MakeRaw(slave.Get());
@@ -64,8 +64,8 @@ CPtyPair::CPtyPair()
 
 void CPtyPair::Hangup()
 {
-    m_slave.Reset();
-    m_master.Reset();
+    m_slave.Close();
+    m_master.Close();
 }
 
 }  // namespace quillon

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "devsim/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace quillon {
 
@@ -15,14 +15,14 @@ public:
     int Master() const { return m_master.Get(); }
     int Slave() const { return m_slave.Get(); }
     const std::string& SlavePath() const { return m_strSlavePath; }
-    bool IsOpen() const { return m_master.IsOpen(); }
+    bool IsOpen() const { return m_master.IsValid(); }
 
     // Hangs up the line: the loader's reads fail from now on.
     void Hangup();
 
 private:
-    CUniqueFd m_master;
-    CUniqueFd m_slave;
+    UniqueFd m_master;
+    UniqueFd m_slave;
     std::string m_strSlavePath;
 };
 

@@ -16,8 +16,8 @@ CSignalWatch::CSignalWatch()
     if (::pthread_sigmask(SIG_BLOCK, &set, &m_previousMask) != 0) {
         ThrowSystemError("blocking SIGTERM and SIGINT");
     }
-    m_fd = CUniqueFd(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
-    if (!m_fd.IsOpen()) {
+    m_fd = UniqueFd(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+    if (!m_fd.IsValid()) {
         ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
         ThrowSystemError("watching SIGTERM and SIGINT");
     }
@@ -25,7 +25,7 @@ CSignalWatch::CSignalWatch()
 
 CSignalWatch::~CSignalWatch()
 {
-    m_fd.Reset();
+    m_fd.Close();
     ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
 }
 

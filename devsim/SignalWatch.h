@@ -1,7 +1,7 @@
 #pragma once
 #include <signal.h>
 
-#include "devsim/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace quillon {
 
@@ -20,7 +20,7 @@ public:
 
 private:
     sigset_t m_previousMask {};
-    CUniqueFd m_fd;
+    UniqueFd m_fd;
 };
 
 }  // namespace quillon

@@ -8,7 +8,7 @@
 #include "devsim/BootloaderSide.h"
 #include "devsim/ControllerSide.h"
 #include "devsim/DeviceLink.h"
-#include "devsim/KtcReader.h"
+#include "devsim/ExpectedFirmware.h"
 #include "devsim/ModbusListener.h"
 #include "devsim/Pacer.h"
 #include "devsim/PtyPair.h"
@@ -31,7 +31,7 @@ constexpr int kExitSignalBase = 128;
 CSimDevice::CSimDevice(SimOptions options) : m_options(std::move(options))
 {
     if (!m_options.m_strExpect.empty()) {
-        m_expected = ReadKtcFile(m_options.m_strExpect);
+        m_expected = ReadExpectedFirmware(m_options.m_strExpect);
     }
     m_nProductId = m_options.m_productId.value_or(m_expected ? m_expected->m_nProductId : 1);
 }

@@ -7,7 +7,8 @@
 #include <iterator>
 
 #include "core/FirmwareFile.h"
-#include "devsim/KtcReader.h"
+#include "devsim/ExpectedFirmware.h"
+#include "devsim/KtcImage.h"
 #include "tests/devsim/DevsimProcess.h"
 
 namespace quillon::test {
@@ -67,7 +68,10 @@ TEST(DevsimFirmwareFile, EveryFormatVersionReadsBackWithTheLoadersReader)
         const Loaded loaded = LoadWithCore(path);
         EXPECT_EQ(loaded.count, std::stoi(c.records)) << loaded.error;
         EXPECT_EQ(loaded.productId, c.productId);
-        const KtcImage own = ReadKtcFile(path);
+        // The generator is deterministic: the same seed gives the image it wrote.
+        const KtcImage own = MakeRandomImage(7, static_cast<uint32_t>(std::stoul(c.records)),
+                                             static_cast<uint32_t>(std::stoul(c.recordSize)),
+                                             static_cast<uint16_t>(std::stoul(c.version)), 3);
         EXPECT_EQ(loaded.header, own.m_strHeader);
         ASSERT_EQ(loaded.records.size(), own.m_records.size());
         EXPECT_TRUE(std::equal(own.m_records.back().begin(), own.m_records.back().end(), loaded.records.back().m_data));
@@ -107,7 +111,7 @@ TEST(DevsimFirmwareFile, DeviceRefusesADamagedExpectedFile)
                                        good.substr(good.size() - 2)};
     for (const std::string& content : damaged) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-        EXPECT_THROW(ReadKtcFile(path), std::runtime_error);
+        EXPECT_THROW(ReadExpectedFirmware(path), std::runtime_error);
         EXPECT_EQ(RunToEnd({"--expect", path, "--timeout", "1"}), 1);
     }
     ::unlink(path.c_str());
