@@ -41,7 +41,7 @@ TEST(DevsimController, PassesThroughToTheMetersBootloader)
     devsim.OpenPort(9600);
     devsim.Write({kAttention});
     EXPECT_EQ(devsim.Read(1), std::vector<uint8_t>({0xAA}));
-    devsim.Write(Record({1, 2, 3, 4, 5, 6, 7, 8}));
+    devsim.Write(RecordWireBytes({1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(devsim.Read(2), std::vector<uint8_t>({0x10, 0x90}));
     const std::string json = devsim.Finish();
     EXPECT_EQ(JsonField(json, "passthrough"), "true");

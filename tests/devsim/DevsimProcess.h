@@ -1,9 +1,11 @@
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "devsim/KtcImage.h"
+#include "platform/UniqueFd.h"
+#include "tests/support/ChildProcess.h"
 
 namespace quillon::test {
 
@@ -30,14 +32,9 @@ public:
     int ExitCode() const { return m_nExitCode; }
 
 private:
-    void Kill();
-    std::string ReadStdoutLine(int timeoutMs);
-
-    pid_t m_pid = -1;
-    int m_stdout = -1;
-    int m_port = -1;
+    CChildProcess m_process;
+    UniqueFd m_port;
     std::string m_strSlavePath;
-    std::string m_strPending;
     int m_nExitCode = -1;
 };
 
@@ -46,8 +43,6 @@ std::string DevsimPath();
 std::vector<uint8_t> AttentionAnswer(CDevsimProcess& devsim);
 // Runs quillon-devsim for a command that needs no device; returns its exit code.
 int RunToEnd(const std::vector<std::string>& args);
-// One record's bytes on the wire: data, then CRC-16/XMODEM high, low.
-std::vector<uint8_t> Record(const std::vector<uint8_t>& data);
 // The raw JSON value of a top-level field of the summary line ("" when absent).
 std::string JsonField(const std::string& json, const std::string& name);
 

@@ -66,7 +66,7 @@ TEST(DevsimHandshake, HalfDuplexLineEchoesEveryByteBeforeTheAnswer)
     devsim.OpenPort(57600);
     devsim.Write({kAttention});
     EXPECT_EQ(devsim.Read(2), std::vector<uint8_t>({kAttention, 0x00}));
-    const std::vector<uint8_t> record = Record({1, 2, 3, 4, 5, 6, 7, 8});
+    const std::vector<uint8_t> record = RecordWireBytes({1, 2, 3, 4, 5, 6, 7, 8});
     devsim.Write(record);
     std::vector<uint8_t> expected = record;
     expected.insert(expected.end(), {0x10, 0x90});
@@ -82,7 +82,7 @@ TEST(DevsimHandshake, RecordStartingWithAttentionByteIsTakenAsRecord)
     devsim.OpenPort(9600);
     devsim.Write({kAttention});
     ASSERT_EQ(devsim.Read(1), std::vector<uint8_t>({0xAA}));
-    devsim.Write(Record({kAttention, 1, 2, 3, 4, 5, 6, 7}));
+    devsim.Write(RecordWireBytes({kAttention, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(devsim.Read(2), std::vector<uint8_t>({0x10, 0x90}));
     EXPECT_EQ(JsonField(devsim.Finish(), "records_accepted"), "1");
 }
@@ -94,7 +94,7 @@ TEST(DevsimHandshake, AttentionByteRightBeforeTheFirstRecordIsAnswered)
     devsim.Write({kAttention});
     ASSERT_EQ(devsim.Read(1), std::vector<uint8_t>({0xAA}));
     std::vector<uint8_t> burst = {kAttention};
-    const std::vector<uint8_t> record = Record({1, 2, 3, 4, 5, 6, 7, 8});
+    const std::vector<uint8_t> record = RecordWireBytes({1, 2, 3, 4, 5, 6, 7, 8});
     burst.insert(burst.end(), record.begin(), record.end());
     devsim.Write(burst);
     EXPECT_EQ(devsim.Read(3), std::vector<uint8_t>({0xAA, 0x10, 0x90}));

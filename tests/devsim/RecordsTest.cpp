@@ -81,7 +81,7 @@ TEST_F(DevsimRecords, AcceptsAForeignRecordButReportsTheMismatch)
 {
     auto devsim = Connect({});
     devsim->Write(Wire(0));
-    devsim->Write(Record({9, 9, 9, 9, 9, 9, 9, 9}));
+    devsim->Write(RecordWireBytes({9, 9, 9, 9, 9, 9, 9, 9}));
     devsim->Write(Wire(2));
     EXPECT_EQ(devsim->Read(4), std::vector<uint8_t>({0x10, 0x10, 0x10, 0x90}));
     const std::string json = devsim->Finish();

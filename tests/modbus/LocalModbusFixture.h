@@ -2,7 +2,9 @@
 // A CLocalModbus on a pseudo-terminal whose master end the test plays.
 
 #include "modbus/LocalModbus.h"
-#include "tests/modbus/PseudoTerminal.h"
+#include "tests/modbus/ComBinding.h"
+#include "tests/modbus/CrcFrame.h"
+#include "tests/support/PtyPair.h"
 #include "tests/modbus/ScriptedPeer.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ protected:
         ASSERT_TRUE(m_modbus.Open(9600, 0)) << m_modbus.GetOpenErrorText();
     }
 
-    PseudoTerminal m_line;
+    PtyPair m_line;
     ComBinding m_binding;
     CLocalModbus m_modbus;
 };

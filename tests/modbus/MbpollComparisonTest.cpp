@@ -1,7 +1,7 @@
 // quillon-modbus and mbpoll (libmodbus's master) against the same libmodbus
 // server must read and write the same things.
 
-#include "tests/modbus/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/modbus/ModbusServer.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The real quillon-modbus program: against the libmodbus server, against a
 // scripted device, and with bad arguments.
 
-#include "tests/modbus/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/modbus/CrcFrame.h"
 #include "tests/modbus/ModbusServer.h"
 #include "tests/modbus/ScriptedPeer.h"
 
@@ -96,7 +97,7 @@ TEST(CliIdentification, FewerThanThreeObjectsFails)
 
 TEST(CliScripted, BrokenCrcAndAsciiFraming)
 {
-    PseudoTerminal line;
+    PtyPair line;
     ComBinding binding(kCliCom, line.SlavePath());
     std::vector<uint8_t> broken = WithCrc({0x01, 0x03, 0x02, 0x00, 0x2A});
     broken.back() ^= 0x55;

@@ -1,8 +1,8 @@
 #pragma once
 // The libmodbus test server on its own pseudo-terminal, named as COM<n>.
 
-#include "tests/modbus/ChildProcess.h"
-#include "tests/modbus/PseudoTerminal.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/modbus/ComBinding.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ public:
     const std::string& Path() const { return m_strPath; }
 
 private:
-    ChildProcess m_process;
+    CChildProcess m_process;
     std::string m_strPath;
     ComBinding m_binding;
 };

@@ -2,7 +2,7 @@
 
 namespace quillon::test {
 
-ScriptedPeer::ScriptedPeer(PseudoTerminal& line, std::vector<PeerStep> steps)
+ScriptedPeer::ScriptedPeer(PtyPair& line, std::vector<PeerStep> steps)
     : m_line(line), m_steps(std::move(steps)), m_thread([this] { Play(); })
 {
 }

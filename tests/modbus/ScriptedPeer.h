@@ -2,7 +2,7 @@
 // A scripted device on the master end of a pseudo-terminal: for each step it
 // waits for the request's bytes, records them and writes the step's reply.
 
-#include "tests/modbus/PseudoTerminal.h"
+#include "tests/support/PtyPair.h"
 
 #include <cstdint>
 #include <thread>
@@ -17,7 +17,7 @@ struct PeerStep {
 
 class ScriptedPeer {
 public:
-    ScriptedPeer(PseudoTerminal& line, std::vector<PeerStep> steps);
+    ScriptedPeer(PtyPair& line, std::vector<PeerStep> steps);
     ~ScriptedPeer();
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -28,7 +28,7 @@ public:
 private:
     void Play();
 
-    PseudoTerminal& m_line;
+    PtyPair& m_line;
     std::vector<PeerStep> m_steps;
     std::vector<std::vector<uint8_t>> m_requests;
     std::thread m_thread;

@@ -1,28 +1,14 @@
 #include "tests/programmer/ScriptedDevice.h"
 
 #include <poll.h>
-#include <pty.h>
 #include <sys/eventfd.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <stdexcept>
 
 namespace quillon::test {
 
-CScriptedDevice::CScriptedDevice()
-{
-    char name[256] = {};
-    if (openpty(&m_nMaster, &m_nSlave, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    termios raw{};
-    tcgetattr(m_nSlave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(m_nSlave, TCSANOW, &raw);
-    m_strSlavePath = name;
-    m_nStop = eventfd(0, EFD_CLOEXEC);
-}
+CScriptedDevice::CScriptedDevice() : m_nStop(eventfd(0, EFD_CLOEXEC)) {}
 
 CScriptedDevice::~CScriptedDevice()
 {
@@ -32,8 +18,6 @@ CScriptedDevice::~CScriptedDevice()
     }
     if (m_thread.joinable())
         m_thread.join();
-    CloseMaster();
-    close(m_nSlave);
     close(m_nStop);
 }
 
@@ -46,11 +30,11 @@ void CScriptedDevice::Play(DeviceScript script)
 void CScriptedDevice::Serve()
 {
     for (;;) {
-        pollfd fds[2] = {{m_nMaster, POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        pollfd fds[2] = {{m_pty.MasterFd(), POLLIN, 0}, {m_nStop, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 || fds[1].revents != 0)
             return;
         uint8_t chunk[256];
-        const ssize_t count = read(m_nMaster, chunk, sizeof chunk);
+        const ssize_t count = read(m_pty.MasterFd(), chunk, sizeof chunk);
         if (count <= 0)
             return;
         for (ssize_t i = 0; i < count; ++i) {
@@ -79,7 +63,7 @@ bool CScriptedDevice::Take(uint8_t byte)
         Send(m_script.m_nAttentionResponse);
     const int answer = m_script.m_answer(m_nIndex, m_nAttempt++);
     if (answer == kHangUp) {
-        CloseMaster();
+        m_pty.CloseMaster();
         return false;
     }
     if (answer != kSilent)
@@ -94,16 +78,9 @@ bool CScriptedDevice::Take(uint8_t byte)
 
 void CScriptedDevice::Send(uint8_t byte)
 {
-    if (write(m_nMaster, &byte, 1) != 1) {
+    if (write(m_pty.MasterFd(), &byte, 1) != 1) {
         // the loader is gone; the test's own checks tell
     }
-}
-
-void CScriptedDevice::CloseMaster()
-{
-    if (m_nMaster >= 0)
-        close(m_nMaster);
-    m_nMaster = -1;
 }
 
 }  // namespace quillon::test

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/PtyPair.h"
+
 namespace quillon::test {
 
 constexpr int kSilent = -1;  // no answer at all
@@ -32,19 +34,16 @@ public:
     CScriptedDevice(const CScriptedDevice&) = delete;
     CScriptedDevice& operator=(const CScriptedDevice&) = delete;
 
-    const std::string& SlavePath() const { return m_strSlavePath; }
+    const std::string& SlavePath() const { return m_pty.SlavePath(); }
     void Play(DeviceScript script);
 
 private:
     void Serve();
     bool Take(uint8_t byte);  // false: the device is done
     void Send(uint8_t byte);
-    void CloseMaster();
 
-    int m_nMaster = -1;
-    int m_nSlave = -1;  // kept open so the loader can close and reopen the port
-    int m_nStop = -1;   // eventfd
-    std::string m_strSlavePath;
+    PtyPair m_pty;    // its slave stays open so the loader can close and reopen the port
+    int m_nStop = -1;  // eventfd
     DeviceScript m_script;
     std::thread m_thread;
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "serial/ComPort.h"
-#include "tests/serial/PtyPair.h"
+#include "tests/serial/SerialTestData.h"
+#include "tests/support/PtyPair.h"
 
 namespace quillon {
 
@@ -79,7 +80,7 @@ protected:
 
     static int64_t MonotonicMs();
 
-    PtyPair m_pty;
+    PtyPair m_pty{PtyPair::SlaveMode::AsOpened};
     std::string m_tracePath;
     FILE* m_pTrace = nullptr;
     std::unique_ptr<CComPort> m_port;

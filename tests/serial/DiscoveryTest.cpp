@@ -10,7 +10,7 @@
 #include "cli/PortList.h"
 #include "serial/SerialPortDiscovery.h"
 #include "serial/UdevPortNames.h"
-#include "tests/serial/PtyPair.h"
+#include "tests/serial/SerialTestData.h"
 
 extern char** environ;
 
