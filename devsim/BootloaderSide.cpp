@@ -188,14 +188,14 @@ CBootloaderSide::Outcome CBootloaderSide::FinishWithStatus()
     Respond(*m_options.m_finalStatus);
     m_report.m_finalStatus = m_options.m_finalStatus;
     // Lets the loader read the status before the line goes away.
-    m_link.Pause(MonotonicNanoseconds() + kDrainNs);
+    m_link.Pause(m_link.Now() + kDrainNs);
     return Outcome::FinalStatusSent;
 }
 
 void CBootloaderSide::Respond(uint8_t byte)
 {
     if (m_options.m_nResponseDelayMs > 0) {
-        m_link.Pause(MonotonicNanoseconds() + m_options.m_nResponseDelayMs * kNsPerMs);
+        m_link.Pause(m_link.Now() + m_options.m_nResponseDelayMs * kNsPerMs);
     }
     m_link.Send(byte);
 }

@@ -54,6 +54,7 @@ void CDeviceLink::Send(uint8_t byte)
 
 void CDeviceLink::Echo(uint8_t byte)
 {
+    m_pacer.AwaitTakenIn();
     Write(byte);
 }
 
@@ -90,6 +91,7 @@ LineSettings CDeviceLink::Line()
 void CDeviceLink::Hangup()
 {
     Line();
+    m_pacer.AwaitTakenIn();
     m_pty.Hangup();
 }
 

@@ -38,8 +38,11 @@ public:
     std::optional<std::vector<uint8_t>> Peek(size_t count, int64_t untilNs);
     void Send(uint8_t byte);
     // A half-duplex line hands a byte back as it passes, without the device's
-    // transmitter: no pacing of its own.
+    // transmitter: when it has come in whole, no pacing of its own.
     void Echo(uint8_t byte);
+    // The device's present on the monotonic clock: with pacing, not before
+    // the bytes it has taken in would have come in whole.
+    int64_t Now() const { return m_pacer.Now(); }
     // Waits until untilNs, keeping what arrives meanwhile.
     void Pause(int64_t untilNs);
 

@@ -1,5 +1,6 @@
 #include "devsim/Pacer.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -18,16 +19,30 @@ void SleepUntil(int64_t deadlineNs)
     }
 }
 
-int64_t CPacer::Book(int64_t& lineFreeNs, int64_t startNs, int64_t charNs)
+CPacer::CPacer(bool bEnabled) : m_bEnabled(bEnabled)
 {
-    lineFreeNs = std::max(lineFreeNs, startNs) + charNs;
-    return lineFreeNs;
+    if (m_bEnabled) {
+        // The default 50 us of timer slack is half a character at 115200 baud:
+        // wake on the deadline itself. Pacing works without it.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    }
 }
 
 void CPacer::TakeIn(int64_t arrivalNs)
 {
+    m_nRxDoneNs = std::max(m_nRxDoneNs, arrivalNs) + m_nCharNs;
+}
+
+int64_t CPacer::Now() const
+{
+    const int64_t now = MonotonicNanoseconds();
+    return m_bEnabled ? std::max(now, m_nRxDoneNs) : now;
+}
+
+void CPacer::AwaitTakenIn() const
+{
     if (m_bEnabled) {
-        SleepUntil(Book(m_nRxFreeNs, arrivalNs, m_nCharNs));
+        SleepUntil(m_nRxDoneNs);
     }
 }
 
@@ -38,7 +53,8 @@ void CPacer::BeforeSend()
     }
     // A byte written to the pseudo-terminal arrives at once; on a real line
     // it arrives one character time after it started, so hold it back that long.
-    SleepUntil(Book(m_nTxFreeNs, MonotonicNanoseconds(), m_nCharNs));
+    m_nTxFreeNs = std::max(m_nTxFreeNs, Now()) + m_nCharNs;
+    SleepUntil(m_nTxFreeNs);
 }
 
 }  // namespace quillon
