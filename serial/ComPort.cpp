@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -237,7 +236,6 @@ uint32_t CComPort::RunReceiveLoop()
         const bool bDelivered = wake == RxWake::Received && ReceiveChunk();
         if (bDelivered) {
             backOffMs = 0;
-            ::sched_yield();
         } else if (!BackOff(backOffMs)) {
             break;
         }
@@ -355,20 +353,31 @@ uint32_t CComPort::ComPortTxThread(CComPort& port)
     return 0;
 }
 
+// The queue is locked only to take a chunk: callers keep queueing while the
+// chunk is written, and a write blocked on a full line holds nobody up.
 void CComPort::DrainTxQueue()
 {
-    std::lock_guard<std::mutex> lock(m_txMutex);
-    while (!m_txQueue.empty()) {
-        uint8_t chunk[kChunkSize];
-        const size_t size = std::min(m_txQueue.size(), static_cast<size_t>(kChunkSize));
-        std::copy_n(m_txQueue.begin(), size, chunk);
-        m_txQueue.erase(m_txQueue.begin(), m_txQueue.begin() + static_cast<std::ptrdiff_t>(size));
+    uint8_t chunk[kChunkSize];
+    while (const size_t size = TakeTxChunk(chunk)) {
         const int written = WriteSpBytes(static_cast<int>(size), chunk);
         if (written < 0)
             Trace("TX write error (%i)\n", written);
     }
-    m_hTxDataEvent->Reset();
-    m_txDoneEvent.Set();
+}
+
+// Up to kChunkSize queued bytes; with the queue empty (0), the transmitter is done.
+size_t CComPort::TakeTxChunk(uint8_t* chunk)
+{
+    std::lock_guard<std::mutex> lock(m_txMutex);
+    if (m_txQueue.empty()) {
+        m_hTxDataEvent->Reset();
+        m_txDoneEvent.Set();
+        return 0;
+    }
+    const size_t size = std::min(m_txQueue.size(), static_cast<size_t>(kChunkSize));
+    std::copy_n(m_txQueue.begin(), size, chunk);
+    m_txQueue.erase(m_txQueue.begin(), m_txQueue.begin() + static_cast<std::ptrdiff_t>(size));
+    return size;
 }
 
 int CComPort::WriteSpBytes(int count, const uint8_t* bytes)

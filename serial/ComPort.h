@@ -87,6 +87,7 @@ private:
     bool ReceiveChunk();
     bool BackOff(uint32_t& delayMs);
     void DrainTxQueue();
+    size_t TakeTxChunk(uint8_t* chunk);
 
     FILE* m_pTraceFile;
     std::unique_ptr<std::timed_mutex> m_hTraceMutex;
