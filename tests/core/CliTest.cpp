@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "core/Usage.h"
 
 namespace quillon {
@@ -10,16 +11,16 @@ namespace {
 
 using test::CFirmwareBuilder;
 using test::CTempDir;
-using test::RunProgram;
+using test::RunBuildProgram;
 
 const char kProgram[] = "quillon-cli";
 
 // Every run gets its own settings folder so nothing touches the user's.
 class CliTest : public ::testing::Test {
 protected:
-    test::ProgramResult Run(const std::vector<std::string>& arguments)
+    test::ChildResult Run(const std::vector<std::string>& arguments)
     {
-        return RunProgram(kProgram, arguments, {"XDG_CONFIG_HOME=" + m_config.Path()});
+        return RunBuildProgram(kProgram, arguments, {"XDG_CONFIG_HOME=" + m_config.Path()});
     }
     std::string SettingsFile() const
     {
@@ -33,23 +34,23 @@ protected:
 TEST_F(CliTest, HelpGoesToStandardOutput)
 {
     const auto result = Run({"-h", "-x"});
-    EXPECT_EQ(result.m_nExitCode, 0);
-    EXPECT_EQ(result.m_strOut.rfind(UsageText() + "\nConsole options:\n", 0), 0u);
-    EXPECT_NE(result.m_strOut.find(" --info "), std::string::npos);
-    EXPECT_EQ(result.m_strErr, "");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind(UsageText() + "\nConsole options:\n", 0), 0u);
+    EXPECT_NE(result.out.find(" --info "), std::string::npos);
+    EXPECT_EQ(result.err, "");
     EXPECT_FALSE(std::ifstream(SettingsFile()).good());
 }
 
 TEST_F(CliTest, ParserErrorsGoToStandardErrorWithExitCode2)
 {
     auto result = Run({"--baud=9600x", "-h"});
-    EXPECT_EQ(result.m_nExitCode, 2);
-    EXPECT_EQ(result.m_strErr, "Error: invalid baud rate (must be a number greater than 0)\n");
-    EXPECT_EQ(result.m_strOut, "");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "Error: invalid baud rate (must be a number greater than 0)\n");
+    EXPECT_EQ(result.out, "");
 
     result = Run({"--bogus"});
-    EXPECT_EQ(result.m_nExitCode, 2);
-    EXPECT_EQ(result.m_strErr.rfind("unknown arg --bogus\n" + UsageText() + "\nConsole options:\n", 0),
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("unknown arg --bogus\n" + UsageText() + "\nConsole options:\n", 0),
               0u);
     EXPECT_FALSE(std::ifstream(SettingsFile()).good());
 }
@@ -62,8 +63,8 @@ TEST_F(CliTest, InfoDescribesAValidFile)
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--info", "-f" + path}, {path, "--info"}}) {
         const auto result = Run(arguments);
-        EXPECT_EQ(result.m_nExitCode, 0) << result.m_strErr;
-        EXPECT_EQ(result.m_strOut, "File: " + path +
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "File: " + path +
                                        "\n"
                                        "Header: Vornex 1.2\n"
                                        "ProductId: 16 (Vornex)\n"
@@ -73,7 +74,7 @@ TEST_F(CliTest, InfoDescribesAValidFile)
                                        "This will take approximately 1 minute.\n");
     }
     const auto slow = Run({"--info", "--baud=9600", "-f" + path});
-    EXPECT_NE(slow.m_strOut.find("Bootloader baud rate: 9600\n"), std::string::npos);
+    EXPECT_NE(slow.out.find("Bootloader baud rate: 9600\n"), std::string::npos);
 }
 
 TEST_F(CliTest, BrokenFilesExitWith3AndTheLoadersMessage)
@@ -96,13 +97,13 @@ TEST_F(CliTest, BrokenFilesExitWith3AndTheLoadersMessage)
         SCOPED_TRACE(c.m_strPath);
         for (const char* mode : {"--info", "-p3"}) {
             const auto result = Run({mode, "-f" + c.m_strPath});
-            EXPECT_EQ(result.m_nExitCode, 3);
-            EXPECT_EQ(result.m_strErr, "Unable to " + c.m_strReason);
-            EXPECT_EQ(result.m_strOut, "");
+            EXPECT_EQ(result.exitCode, 3);
+            EXPECT_EQ(result.err, "Unable to " + c.m_strReason);
+            EXPECT_EQ(result.out, "");
         }
     }
     EXPECT_FALSE(std::ifstream(SettingsFile()).good());
-    EXPECT_EQ(Run({"--info"}).m_nExitCode, 2);
+    EXPECT_EQ(Run({"--info"}).exitCode, 2);
 }
 
 // Written after a run whatever its outcome; this one fails at once because
@@ -111,10 +112,10 @@ TEST_F(CliTest, RunWritesTheSettingsBack)
 {
     const std::string path = m_files.Write(
         "fw.ktc", CFirmwareBuilder().Header("").Layout(1, 0, 2, 2).Records(2, 8).Bytes());
-    const auto result = RunProgram(kProgram, {"-f" + path, "-p7", "-a5"},
+    const auto result = RunBuildProgram(kProgram, {"-f" + path, "-p7", "-a5"},
                                    {"XDG_CONFIG_HOME=" + m_config.Path(),
                                     "QUILLON_COM7=" + m_files.Path() + "/no-such-tty"});
-    EXPECT_EQ(result.m_nExitCode, 127) << result.m_strErr;
+    EXPECT_EQ(result.exitCode, 127) << result.err;
     std::ifstream settings(SettingsFile());
     const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("[MainWindow]"), std::string::npos);

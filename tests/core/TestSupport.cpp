@@ -1,17 +1,11 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdexcept>
 
 #include "core/Crc16.h"
-
-extern char** environ;
 
 namespace quillon::test {
 
@@ -118,59 +112,6 @@ std::vector<uint8_t> RecordData(size_t index, uint8_t recordSize)
         data[j] = static_cast<uint8_t>(index * 31 + j * 7 + 1);
     }
     return data;
-}
-
-namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment)
-{
-    CTempDir outputs;
-    const std::string outPath = outputs.Path() + "/out";
-    const std::string errPath = outputs.Path() + "/err";
-    const std::string path = std::string(QUILLON_BUILD_DIR) + "/" + program;
-
-    std::vector<std::string> argStrings{path};
-    argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings(environment);
-    for (char** e = environ; *e != nullptr; ++e) {
-        envStrings.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-
-    ProgramResult result;
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        result.m_nExitCode = WEXITSTATUS(status);
-    }
-    result.m_strOut = ReadAll(outPath);
-    result.m_strErr = ReadAll(errPath);
-    return result;
 }
 
 }  // namespace quillon::test

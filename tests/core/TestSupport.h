@@ -1,6 +1,6 @@
 #pragma once
 // Shared fixtures of the core tests: a recording message box, a temporary
-// folder, a byte-by-byte firmware file builder and a program runner.
+// folder and a byte-by-byte firmware file builder.
 
 #include <cstdint>
 #include <string>
@@ -59,16 +59,5 @@ private:
 };
 
 std::vector<uint8_t> RecordData(size_t index, uint8_t recordSize);
-
-struct ProgramResult {
-    int m_nExitCode = -1;
-    std::string m_strOut;
-    std::string m_strErr;
-};
-
-// Runs a program of the build folder with the given arguments (no shell) and
-// the given extra environment entries ("NAME=value").
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment = {});
 
 }  // namespace quillon::test

@@ -13,15 +13,9 @@ namespace {
 
 constexpr int kCliCom = 203;
 
-std::vector<std::string> Cli(std::vector<std::string> args)
-{
-    args.insert(args.begin(), BuildProgram("quillon-modbus"));
-    return args;
-}
-
 ChildResult RunCli(const std::vector<std::string>& args)
 {
-    return RunProgram(Cli(args));
+    return RunBuildProgram("quillon-modbus", args);
 }
 
 class CliAgainstServer : public ::testing::Test {

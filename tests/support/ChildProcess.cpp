@@ -24,13 +24,13 @@ std::vector<char*> CStrings(std::vector<std::string>& strings)
     return pointers;
 }
 
+// The extra entries come first: the first of two equal names is the one getenv finds.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extraEnv)
 {
-    std::vector<std::string> env;
+    std::vector<std::string> env = extraEnv;
     for (char** e = environ; *e != nullptr; ++e) {
         env.emplace_back(*e);
     }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     return env;
 }
 
@@ -173,11 +173,20 @@ std::string BuildProgram(const std::string& name)
     return std::string(QUILLON_BUILD_DIR) + "/" + name;
 }
 
-ChildResult RunProgram(const std::vector<std::string>& argv, Millis timeout)
+ChildResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                       Millis timeout)
 {
-    CChildProcess child(argv);
+    CChildProcess child(argv, extraEnv);
     const int exitCode = child.Wait(timeout);
     return {exitCode, child.Stdout(), child.Stderr()};
+}
+
+ChildResult RunBuildProgram(const std::string& name, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& extraEnv)
+{
+    std::vector<std::string> argv{BuildProgram(name)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(argv, extraEnv);
 }
 
 }  // namespace quillon::test

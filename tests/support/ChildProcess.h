@@ -61,6 +61,10 @@ private:
 std::string BuildProgram(const std::string& name);
 
 // Runs a program to its end; a child still running at the timeout is killed.
-ChildResult RunProgram(const std::vector<std::string>& argv, Millis timeout = Millis(20000));
+ChildResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
+                       Millis timeout = Millis(20000));
+// The same for a program of the build, named without its folder.
+ChildResult RunBuildProgram(const std::string& name, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& extraEnv = {});
 
 }  // namespace quillon::test
