@@ -10,13 +10,32 @@
 
 namespace quillon {
 
-void SleepUntil(int64_t deadlineNs)
+namespace {
+
+// A long sleep wakes late where idle processors sleep deeply (in a virtual
+// machine by a tenth of a millisecond and more, growing with the sleep), so
+// the deadline is approached in steps and the last sleep is a short one.
+constexpr int64_t kApproachNs[] = {1000000, 125000};
+
+void SleepOnce(int64_t deadlineNs)
 {
     struct timespec ts {};
     ts.tv_sec = static_cast<time_t>(deadlineNs / 1000000000LL);
     ts.tv_nsec = static_cast<long>(deadlineNs % 1000000000LL);
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
+}
+
+}  // namespace
+
+void SleepUntil(int64_t deadlineNs)
+{
+    for (const int64_t leadNs : kApproachNs) {
+        if (MonotonicNanoseconds() < deadlineNs - leadNs) {
+            SleepOnce(deadlineNs - leadNs);
+        }
+    }
+    SleepOnce(deadlineNs);
 }
 
 CPacer::CPacer(bool bEnabled) : m_bEnabled(bEnabled)
