@@ -42,7 +42,7 @@ CPacer::CPacer(bool bEnabled) : m_bEnabled(bEnabled)
 {
     if (m_bEnabled) {
         // The default 50 us of timer slack is half a character at 115200 baud:
-        // wake on the deadline itself. Pacing works without it.
+        // wake on the deadline itself (if refused, the device only answers a little late).
         ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     }
 }

@@ -5,7 +5,8 @@ namespace quillon {
 
 inline constexpr int64_t kNsPerMs = 1000000;
 
-// Sleeps until the monotonic clock reaches deadlineNs (clock_nanosleep, absolute).
+// Sleeps until the monotonic clock reaches deadlineNs (clock_nanosleep on
+// absolute deadlines, the last step a short one).
 void SleepUntil(int64_t deadlineNs);
 
 // Line-rate pacing on a virtual clock per direction (the line is full
