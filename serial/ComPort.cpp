@@ -111,7 +111,7 @@ int CComPort::Open(const std::string& deviceName, int baudRate)
     if (result == kNoError)
         result = ConfigureDevice(baudRate);
     ClearBuffers();
-    if (result == kNoError && ::tcflush(m_hPort.Get(), TCIOFLUSH) != 0)
+    if (result == kNoError && !PurgeInput())
         result = Failure(kAccessError);
     ClearBuffers();  // bytes queued while closed are discarded
     if (result == kNoError)
@@ -187,7 +187,7 @@ int CComPort::Close()
     m_hStopEvent.reset();
 
     int result = RestoreDevice();
-    if (::tcflush(m_hPort.Get(), TCIOFLUSH) != 0)
+    if (!PurgeInput())
         result = Failure(kAccessError);
     ClearBuffers();
     // The flag outlives the descriptor on a pty whose other end stays open, and
@@ -196,6 +196,15 @@ int CComPort::Close()
     if (m_hPort.Close() != 0)
         result = Failure(kCloseFailed);
     return result;
+}
+
+// Only the input side is emptied. Our own output has been drained by then on a
+// UART, but on a pseudo-terminal a drain does not wait for the other end to
+// read, and flushing the output there throws away bytes it has not read yet
+// (the second reset frame, sent right before the port is closed).
+bool CComPort::PurgeInput()
+{
+    return ::tcflush(m_hPort.Get(), TCIFLUSH) == 0;
 }
 
 // A thread is never killed: one that misses its deadline is given up.

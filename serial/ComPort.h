@@ -70,6 +70,7 @@ private:
     int StartThreads();
     void StopThread(CThread& thread, const char* warning);
     int RestoreDevice();
+    bool PurgeInput();
     void ClearBuffers();
     int Failure(int code);
 
