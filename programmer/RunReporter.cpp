@@ -4,19 +4,17 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/FormatText.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
 
 void CRunReporter::PostLog(const char* format, ...)
 {
-    char message[kMessageBufferSize];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(message, sizeof message, format, args);
+    const std::string message = FormatTruncated(kMessageBufferSize, format, args);
     va_end(args);
-    if (length < 0)
-        message[0] = '\0';
 
     // Single precision on purpose: the time stamps are those of the original log.
     const float seconds = static_cast<float>(MillisecondsSinceStart()) / 1000.0f;

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/Clock.h"
+#include "platform/FormatText.h"
 #include "platform/PortNames.h"
 #include "serial/RawLine.h"
 
@@ -466,18 +467,15 @@ int CComPort::Trace(const char* format, ...)
     const int64_t elapsedUs = (MonotonicNanoseconds() - m_startTime) / 1000;
     std::unique_lock<std::timed_mutex> lock(*m_hTraceMutex, std::chrono::milliseconds(kTraceLockTimeoutMs));
 
-    char message[kTraceMessageSize];
     va_list args;
     va_start(args, format);
-    const int formatted = std::vsnprintf(message, sizeof message, format, args);
+    const std::string message = FormatTruncated(kTraceMessageSize, format, args);
     va_end(args);
-    if (formatted < 0)
-        message[0] = '\0';
 
     std::fprintf(m_pTraceFile, "%6lld.%06lld ", static_cast<long long>(elapsedUs / 1000000),
                  static_cast<long long>(elapsedUs % 1000000));
-    std::fputs(message, m_pTraceFile);
-    return static_cast<int>(std::strlen(message));
+    std::fputs(message.c_str(), m_pTraceFile);
+    return static_cast<int>(message.size());
 }
 
 }  // namespace quillon
