@@ -150,6 +150,19 @@ TEST(ProgrammingRunE2E, ADeviceHangingUpMidTransferEndsInTheReceiveTimeout)
                               "Total errors: 0.  Retries: 0", "Unable to program the KT control."}));
 }
 
+// The designed limit for the final status is 108 s, so this test takes that long.
+TEST(ProgrammingRunE2E, NoFinalStatusEndsAtItsDeadline)
+{
+    CScenario scenario;
+    const std::string firmware = scenario.MakeFirmware(5, 5);
+    scenario.StartDevice({"--expect", firmware, "--final-status", "none", "--timeout", "300"});
+    EXPECT_EQ(scenario.RunLoader({"-f" + firmware}, Millis(150000)), 127);
+    EXPECT_THAT(scenario.VerboseLog(),
+                IsSupersetOf({"* Error: control did not give final programming status",
+                              "Unable to program the KT control."}));
+    EXPECT_THAT(scenario.VerboseLog(), Not(Contains(HasSubstr("Total errors"))));
+}
+
 // Without -v the operator still sees the prompts, the estimate and the
 // verdict; a pipe gets no control characters; the debug dump has its banner.
 TEST(ProgrammingRunE2E, ConsoleOutputWithoutVerbosity)
