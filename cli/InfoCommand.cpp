@@ -29,7 +29,8 @@ void PrintImage(const ProgramOptions& options)
 
 int RunInfo(ProgramOptions& options)
 {
-    if (options.m_strFirmwareFile.empty()) {
+    // -f with nothing after it still names a file: it fails to load, as at start-up.
+    if (options.m_strFirmwareFile.empty() && !options.m_bFileGiven) {
         std::fprintf(stderr, "Error: --info needs a firmware file (-f<filename> or a file name)\n");
         return kExitCommandLine;
     }

@@ -137,10 +137,6 @@ bool CFirmwareFile::ReadRecordSize(uint32_t minor)
     if (m_file.Read(&size, 1) != 1) {
         return Fail("Could not read record size byte");
     }
-    // A record holds at most 16 data bytes; a larger size cannot be loaded.
-    if (size > FirmwareRecord::kMaxDataLength) {
-        return Fail("Invalid record size in the firmware file (must be 1 to 16)");
-    }
     m_nRecordSize = size;
     return true;
 }
@@ -182,6 +178,11 @@ void CFirmwareFile::ReadRecords(uint32_t count, std::deque<FirmwareRecord>& reco
 
 FirmwareRecord CFirmwareFile::ReadRecord()
 {
+    // A record holds at most 16 data bytes. Refused where the records are
+    // read, so every fault of the fields before them is reported first.
+    if (m_nRecordSize > FirmwareRecord::kMaxDataLength) {
+        throw CRecordError("Invalid record size in the firmware file (must be 1 to 16)");
+    }
     FirmwareRecord record;
     record.m_nDataLength = m_nRecordSize;
     // A size of 0 reads nothing, which counts as reaching the end of the file.

@@ -104,6 +104,9 @@ TEST_F(CliTest, BrokenFilesExitWith3AndTheLoadersMessage)
     }
     EXPECT_FALSE(std::ifstream(SettingsFile()).good());
     EXPECT_EQ(Run({"--info"}).exitCode, 2);
+    const auto empty = Run({"--info", "-f"});
+    EXPECT_EQ(empty.exitCode, 3);
+    EXPECT_EQ(empty.err, "Unable to open file ''.\n(No such file or directory)\n");
 }
 
 // Written after a run whatever its outcome; this one fails at once because

@@ -123,6 +123,13 @@ TEST(FirmwareFile, RefusesDamagedFiles)
          "Invalid product ID in the firmware file", 0},
         {"ProductId 20", CFirmwareBuilder().Header("x").Layout(3, 8, 20, 1).Records(1, 8).Bytes(),
          "Invalid product ID in the firmware file", 0},
+        // The fields before the records are checked before an oversized record.
+        {"size 17, ProductId 0", CFirmwareBuilder().Header("x").Layout(2, 17, 0, 1).Records(1, 17).Bytes(),
+         "Invalid product ID in the firmware file", 0},
+        {"size 17, short ProductId", CFirmwareBuilder().Header("x").U16(0).U16(2).U8(17).U16(1).Bytes(),
+         "Unexpected EOF", 0},
+        {"size 17, short count", CFirmwareBuilder().Header("x").U16(0).U16(3).U8(17).U32(1).U16(1).Bytes(),
+         "Unexpected EOF reading record count", 0},
         {"short 32-bit count", CFirmwareBuilder().Header("x").U16(0).U16(3).U8(8).U32(1).U16(1).Bytes(),
          "Unexpected EOF reading record count", 0},
         {"record size 0", CFirmwareBuilder().Header("x").Layout(2, 0, 1, 1).U16(0).Bytes(),

@@ -59,6 +59,24 @@ TEST_F(SettingsTest, RoundTripThroughTheConfigFile)
     EXPECT_EQ(store.GetProfileInt("MainWindow", "PassthroughModbusAddress", 0), 3);
 }
 
+// File names are free text: none may come back changed or as another type.
+TEST_F(SettingsTest, FileNamesComeBackUnchanged)
+{
+    CSettingsStore store("quillon-test");
+    const char* const names[] = {
+        "a,b.ktc", "@Variant(x).ktc", "@Invalid()", "C:\\fw\\a.ktc", "\"q\".ktc",
+        " lead and trail ", "fw;1#2.ktc", "\xc3\xbcber.ktc", "line\nbreak.ktc", "",
+    };
+    for (const char* name : names) {
+        ProgramOptions saved;
+        saved.m_strFirmwareFile = name;
+        ASSERT_TRUE(SaveSettings(saved, store));
+        ProgramOptions loaded;
+        LoadSettings(loaded, store);
+        EXPECT_EQ(loaded.m_strFirmwareFile, name);
+    }
+}
+
 TEST_F(SettingsTest, CommandLineValuesWin)
 {
     CSettingsStore store("quillon-test");
