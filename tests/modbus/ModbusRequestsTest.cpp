@@ -6,6 +6,8 @@
 #include "modbus/ModbusException.h"
 #include "modbus/ModbusStatus.h"
 
+#include <chrono>
+
 namespace quillon::test {
 namespace {
 
@@ -134,10 +136,14 @@ TEST_F(Requests, MultipleWritesPackTheirData)
               WithCrc({0x01, 0x10, 0x00, 0x05, 0x00, 0x02, 0x04, 0x00, 0x0A, 0x01, 0x02}));
 }
 
-Bytes IdentificationReply(std::initializer_list<std::pair<uint8_t, std::string>> objects)
+using Objects = std::vector<std::pair<uint8_t, std::string>>;
+
+// A basic-stream reply listing `objects`; `stated` is its object count field
+// (the list's own size when negative).
+Bytes IdentificationReply(const Objects& objects, int stated = -1)
 {
-    Bytes reply{0x01, 0x2B, 0x0E, 0x01, 0x01, 0x00, 0x00,
-                static_cast<uint8_t>(objects.size())};
+    const size_t count = stated < 0 ? objects.size() : static_cast<size_t>(stated);
+    Bytes reply{0x01, 0x2B, 0x0E, 0x01, 0x01, 0x00, 0x00, static_cast<uint8_t>(count)};
     for (const auto& object : objects) {
         reply.push_back(object.first);
         reply.push_back(static_cast<uint8_t>(object.second.size()));
@@ -162,6 +168,46 @@ TEST_F(Requests, IdentificationNeedsAllThreeObjects)
                  CModbusException);  // wrong read-device-ID code: status 2
     EXPECT_TRUE(vendor.empty());
     EXPECT_EQ(peer.Finish()[0], WithCrc({0x01, 0x2B, 0x0E, 0x01, 0x00}));
+}
+
+TEST_F(Requests, IdentificationWalksNoFurtherThanTheStatedCountOrTheReply)
+{
+    const struct {
+        const char* name;
+        Bytes reply;
+        bool complete;
+        const char* objects;
+    } cases[] = {
+        {"other ids are skipped but counted",
+         IdentificationReply({{0, "K"}, {7, "x"}, {1, "Q"}, {2, "1.0"}}), true, "K/Q/1.0"},
+        {"stated count below the list", IdentificationReply({{0, "K"}, {1, "Q"}, {2, "1.0"}}, 2),
+         false, "K/Q/"},
+        {"list ends before the stated count", IdentificationReply({{0, "K"}, {1, "Q"}}, 3), false,
+         "K/Q/"},
+        {"no objects", IdentificationReply({}), false, "//"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer(m_line, {{7, c.reply}});
+        std::string vendor, product, revision;
+        EXPECT_EQ(m_modbus.ReadDeviceIdentification(1, vendor, product, revision), c.complete);
+        EXPECT_EQ(vendor + "/" + product + "/" + revision, c.objects);
+        peer.Finish();
+    }
+}
+
+TEST_F(Requests, IdentificationPausesASecondBeforeARetry)
+{
+    m_modbus.SetRetries(2);
+    m_modbus.SetResponseTimeout(100);
+    ASSERT_TRUE(m_modbus.Open(9600, 0));
+    const Bytes request = WithCrc({0x01, 0x2B, 0x0E, 0x01, 0x00});
+    ScriptedPeer peer(m_line, {{7, {}}, {7, IdentificationReply({{0, "K"}, {1, "Q"}, {2, "1"}})}});
+    std::string vendor, product, revision;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_modbus.ReadDeviceIdentification(1, vendor, product, revision));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000 + 100));
+    EXPECT_EQ(peer.Finish(), (std::vector<Bytes>{request, request}));
 }
 
 TEST_F(Requests, RawRequestAlwaysThrowsOnFailure)
