@@ -116,6 +116,43 @@ TEST_F(ComPortTest, TransmitQueueIsCappedAt1024Bytes)
     EXPECT_EQ(m_pty.Read(2, 300), std::vector<uint8_t>{0x55});
 }
 
+// Only PutBytesToTxBuffer lowers the transmit-done signal, also when it queues
+// nothing; it raises the transmit-data signal all the same, so the transmit
+// thread finds the queue empty and raises transmit-done again.
+TEST_F(ComPortTest, TransmitDoneIsLoweredOnlyByPutBytes)
+{
+    ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 9600), 0);
+    const uint8_t byte = 0x5A;
+    ASSERT_EQ(m_port->PutBytesToTxBuffer(&byte, 0, 1000), 0);
+    EXPECT_TRUE(m_port->WaitForTxDone(5000, 0)) << "no data signal: done stays lowered";
+    ASSERT_EQ(m_port->Close(), 0);
+
+    // Closed: no transmit thread, the signals show what the queue calls did.
+    for (size_t i = 0; i < CComPort::kTxQueueLimit; ++i)
+        ASSERT_TRUE(m_port->PutByteToTxBuffer(byte, 1000));
+    EXPECT_TRUE(m_port->WaitForTxDone(0, 0)) << "PutByteToTxBuffer leaves done alone";
+    EXPECT_EQ(m_port->PutBytesToTxBuffer(&byte, 1, 1000), 0);
+    EXPECT_FALSE(m_port->WaitForTxDone(0, 0)) << "lowered although nothing was queued";
+}
+
+TEST(ComPortErrorText, EveryCodeHasItsText)
+{
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {{0, "No error"},
+                 {-1, "Could not close port"},
+                 {-2, "Cannot open port"},
+                 {-3, "Could not create sync object"},
+                 {-4, "Cannot configure COM port as requested"},
+                 {-5, "Error accessing com port"},
+                 {-6, "Cannot create thread"},
+                 {-7, "Unknown error"},
+                 {1, "Unknown error"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(CComPort::GetErrorText(c.code), c.text) << c.code;
+}
+
 TEST_F(ComPortTest, ReceiveBufferTakesChunksUpTo2048Bytes)
 {
     EXPECT_TRUE(CComPortTestAccess::PutBytesToRxBuffer(*m_port, CountingBytes(2047)));
