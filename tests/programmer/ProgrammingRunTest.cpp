@@ -3,7 +3,10 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <regex>
 
 #include "programmer/ProgrammingRun.h"
@@ -104,6 +107,83 @@ TEST_F(ProgrammingRunTest, RecordAnswersDecideRetriesCountersAndOutcome)
         EXPECT_THAT(trace, IsSupersetOf(c.expected));
         if (c.result == 4) {
             EXPECT_THAT(trace, Not(Contains(::testing::StartsWith("L:Total errors"))));
+        }
+    }
+}
+
+// How the preparation and the handshake end: each case is a device (or none),
+// the options, and the messages that must (or must not) appear.
+TEST_F(ProgrammingRunTest, PreparationAndHandshakeEndings)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProgramOptions&, std::string& logFile)> setUp;
+        std::optional<DeviceScript> device;  // none: nothing answers
+        int32_t result;
+        std::vector<std::string> expected;  // in this order, not necessarily adjacent
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"bytes after the attention response",
+         [](ProgramOptions&, std::string&) {},
+         [] { DeviceScript s; s.m_afterAttentionResponse = {0x55}; return s; }(), 1,
+         {"L:Connected to control", "L:* Error: device sent illegal characters after Attention Response",
+          "L:(character: 0x55)", "FAILED 1,2"},
+         {"CONNECTED"}},
+        // The answer comes 20 ms into an attempt, 1 ms after the limit: the
+        // limit is tested first, so the connection made there does not count.
+        {"time limit before the connection",
+         [](ProgramOptions& o, std::string&) { o.m_nCloseAfterMs = 1; },
+         [] { DeviceScript s; s.m_nAttentionDelayMs = 20; return s; }(), 0,
+         {"L:timeout waiting for attention response from control", "FAILED 0,1"},
+         {"CONNECTED", "L:Programming KT control."}},
+        {"reopen every 10th attempt, unwritable debug dump",
+         [](ProgramOptions& o, std::string& log) {
+             o.m_nCloseAfterMs = 1100;
+             log = "/nonexistent-dir/dump.txt";
+         },
+         std::nullopt, 0,
+         {"L:* Warning: unable to open log file (/nonexistent-dir/dump.txt)\n",
+          "L:Initial COM port open: success", "REOPENED", "L:reopened port (0)",
+          "L:timeout waiting for attention response from control", "FAILED 0,1"},
+         {"CONNECTED"}},
+        {"Modbus port to the controller will not open",
+         [](ProgramOptions& o, std::string&) {
+             o.m_nPassthroughAddress = 3;
+             setenv("QUILLON_COM7", "/nonexistent-dir/tty", 1);
+         },
+         std::nullopt, 0,
+         {"L:File is for a Meter.", "L:Putting control in pass-through mode.",
+          "L:* Error: unable to open Modbus port to control\n", "FAILED 0,11"},
+         {"L:Initial COM port open: success", "L:Initial COM port open: failure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedDevice device;
+        setenv("QUILLON_COM7", device.SlavePath().c_str(), 1);
+        ProgramOptions options = m_options;
+        std::string logFile;
+        c.setUp(options, logFile);
+        if (c.device)
+            device.Play(*c.device);
+        CMessageRecorder recorder;
+        RunState state(recorder, options, logFile);
+        EXPECT_EQ(CProgrammingRun(state).Execute(), c.result);
+
+        const std::vector<std::string> trace = Trace(recorder.All());
+        auto at = trace.begin();
+        for (const std::string& line : c.expected) {
+            at = std::find(at, trace.end(), line);
+            ASSERT_NE(at, trace.end()) << "missing or out of order: " << line;
+        }
+        EXPECT_EQ(trace.back(), c.expected.back());
+        for (const std::string& line : c.absent)
+            EXPECT_THAT(trace, Not(Contains(line)));
+        // Every reopening is announced before the port is opened again.
+        for (auto it = trace.begin(); it != trace.end(); ++it) {
+            if (*it == "REOPENED") {
+                ASSERT_NE(std::next(it), trace.end());
+                EXPECT_EQ(*std::next(it), "L:reopened port (0)");
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace quillon::test {
@@ -48,7 +49,7 @@ bool CScriptedDevice::Take(uint8_t byte)
 {
     if (!m_bInRecords && byte == 0xFE) {
         m_bAttended = true;
-        Send(m_script.m_nAttentionResponse);
+        AnswerAttention();
         return true;
     }
     if (!m_bAttended)
@@ -74,6 +75,19 @@ bool CScriptedDevice::Take(uint8_t byte)
             Send(static_cast<uint8_t>(m_script.m_nFinalStatus));
     }
     return true;
+}
+
+void CScriptedDevice::AnswerAttention()
+{
+    // A bootloader that takes its time to answer, as a slow one does.
+    if (m_script.m_nAttentionDelayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_script.m_nAttentionDelayMs));
+    std::vector<uint8_t> answer{m_script.m_nAttentionResponse};
+    answer.insert(answer.end(), m_script.m_afterAttentionResponse.begin(),
+                  m_script.m_afterAttentionResponse.end());
+    if (write(m_pty.MasterFd(), answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) {
+        // the loader is gone; the test's own checks tell
+    }
 }
 
 void CScriptedDevice::Send(uint8_t byte)

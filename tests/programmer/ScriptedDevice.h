@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/PtyPair.h"
 
@@ -18,6 +19,9 @@ constexpr int kHangUp = -2;  // the device vanishes (the pty master is closed)
 
 struct DeviceScript {
     uint8_t m_nAttentionResponse = 0xAA;
+    // Sent with each attention response, in the same write.
+    std::vector<uint8_t> m_afterAttentionResponse;
+    int m_nAttentionDelayMs = 0;  // before each attention response
     size_t m_nRecordBytes = 10;  // one record on the wire: data and CRC
     size_t m_nRecords = 3;
     // The answer to record `index` (0-based) at its `attempt` (0-based).
@@ -41,6 +45,7 @@ private:
     void Serve();
     bool Take(uint8_t byte);  // false: the device is done
     void Send(uint8_t byte);
+    void AnswerAttention();
 
     PtyPair m_pty;    // its slave stays open so the loader can close and reopen the port
     int m_nStop = -1;  // eventfd
