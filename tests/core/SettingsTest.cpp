@@ -65,7 +65,7 @@ TEST_F(SettingsTest, FileNamesComeBackUnchanged)
     CSettingsStore store("quillon-test");
     const char* const names[] = {
         "a,b.ktc", "@Variant(x).ktc", "@Invalid()", "C:\\fw\\a.ktc", "\"q\".ktc",
-        " lead and trail ", "fw;1#2.ktc", "\xc3\xbcber.ktc", "line\nbreak.ktc", "",
+        " lead and trail ", "fw;1#2.ktc", "\xc3\xbc" "ber.ktc", "line\nbreak.ktc", "",
     };
     for (const char* name : names) {
         ProgramOptions saved;
