@@ -7,8 +7,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int32_t kExitRunFailed = 127;
-
 // Without -v the operator still needs these: what to do, what is going on,
 // and why a run failed.
 const char* const kOperatorLinePrefixes[] = {

@@ -14,6 +14,9 @@
 
 namespace quillon {
 
+// The exit code of a programming run that failed.
+constexpr int32_t kExitRunFailed = 127;
+
 class CConsoleUpdatePage {
 public:
     CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics, std::FILE* out,

@@ -62,8 +62,10 @@ int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics)
         started = worker.Start(receiver, options);
     }
     if (!started) {
+        // The wizard ends here with the exit code unchanged; a script must not
+        // read a run that never started as a success.
         std::fprintf(stderr, "* Error: Unable to create device programming thread.\n");
-        return options.m_nExitCode;
+        return kExitRunFailed;
     }
 
     const int signalNumber = FollowRun(receiver, page, signals);
