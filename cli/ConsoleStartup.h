@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "core/AppDiagnostics.h"
+#include "core/ExitCodes.h"
 #include "core/ProgramOptions.h"
 #include "platform/SettingsStore.h"
 
 namespace quillon {
-
-constexpr int kExitLoadFailed = 3;
 
 // Parses the command line. Help goes to standard output, every error to
 // standard error, each followed by the console options where the usage shows.

@@ -1,7 +1,5 @@
 #include "cli/ConsoleUpdatePage.h"
 
-#include "core/ProductCatalogue.h"
-#include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
 
@@ -39,54 +37,35 @@ bool IsOperatorLine(const std::string& message)
 
 CConsoleUpdatePage::CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics,
                                        std::FILE* out, CProgressBar& progress)
-    : m_options(options), m_diagnostics(diagnostics), m_pOut(out), m_progress(progress)
+    : m_diagnostics(diagnostics), m_pOut(out), m_progress(progress), m_model(options, diagnostics, *this)
 {
 }
 
-void CConsoleUpdatePage::Handle(const PostedMessage& message)
+void CConsoleUpdatePage::AddLogLine(const std::string& line, bool fromRun)
 {
-    switch (message.m_nMessage) {
-    case WM_PROG_LOG:
-        OnLog(message.m_strText);
-        break;
-    case WM_PROG_PROGRESS:
-        m_progress.Update(message.m_wParam, static_cast<uint64_t>(message.m_lParam));
-        break;
-    case WM_PROG_CONNECTED:
-        OnConnected();
-        break;
-    case WM_PROG_SUCCEEDED:
-        OnSucceeded();
-        break;
-    case WM_PROG_FAILED:
-        OnFailed();
-        break;
-    default:
-        break;  // WM_PROG_PORT_REOPENED only moves the wizard's bar
+    if (!fromRun) {
+        // The verdict: the bar stays on screen above it.
+        m_progress.Finish();
+        PrintLine(line);
+    } else if (m_diagnostics.m_nVerbosity > 0) {
+        PrintLine(line);
+    } else if (const std::string message = MessageOf(line); IsOperatorLine(message)) {
+        PrintLine(message);
     }
 }
 
-void CConsoleUpdatePage::OnLog(const std::string& text)
+void CConsoleUpdatePage::SetProgress(uint32_t /*position*/, uint64_t done, uint64_t total)
 {
-    WriteToVerboseLog(text);
-    const std::string message = MessageOf(text);
-    if (m_diagnostics.m_nVerbosity > 0)
-        PrintLine(text);
-    else if (IsOperatorLine(message))
-        PrintLine(message);
+    if (total != 0)
+        m_progress.Update(done, total);
 }
 
-void CConsoleUpdatePage::AddLogLine(const std::string& line)
+void CConsoleUpdatePage::SetState(UpdatePageState state)
 {
-    WriteToVerboseLog(line);
-    PrintLine(line);
-}
-
-void CConsoleUpdatePage::WriteToVerboseLog(const std::string& line)
-{
-    std::ofstream& log = m_diagnostics.m_verboseLogStream;
-    if (log.is_open() && log.good())
-        log << line << std::endl;
+    if (state != UpdatePageState::Updating)
+        return;
+    m_progress.Start();
+    PrintLine(m_model.StatusText({}));
 }
 
 void CConsoleUpdatePage::PrintLine(const std::string& line)
@@ -96,33 +75,6 @@ void CConsoleUpdatePage::PrintLine(const std::string& line)
     m_progress.Clear();
     std::fprintf(m_pOut, "%s%s", line.c_str(), endsInNewline ? "" : "\n");
     std::fflush(m_pOut);
-}
-
-void CConsoleUpdatePage::OnConnected()
-{
-    m_progress.Start();
-    PrintLine(EstimateText(m_options.m_nProductId, m_options.m_nBaudRate, m_options.m_records.size()));
-}
-
-void CConsoleUpdatePage::OnSucceeded()
-{
-    m_progress.Finish();
-    const std::string name = GetProductName(m_options.m_nProductId);
-    AddLogLine("");
-    AddLogLine(name + " programming completed successfully");
-    AddLogLine("Your " + name + " has now been upgraded.");
-    m_bOutcomePending = false;
-    m_options.m_nExitCode = 0;
-}
-
-void CConsoleUpdatePage::OnFailed()
-{
-    m_progress.Finish();
-    AddLogLine("Unable to program the KT control.");
-    AddLogLine("Please restart the program and try again.");
-    AddLogLine("If the problem persists, contact Kestrana Technical Support.");
-    m_bOutcomePending = false;
-    m_options.m_nExitCode = kExitRunFailed;
 }
 
 }  // namespace quillon

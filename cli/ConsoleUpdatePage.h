@@ -1,46 +1,39 @@
 #pragma once
-// What the wizard's update page does with a run's messages, in console form:
-// log lines to the verbose log file (all) and standard output (all with -v,
-// else the operator's prompts, errors and the verdict), the estimate once
-// connected, the progress bar, the verdict and the exit code.
+// The update page in console form, a view over the shared page model: log
+// lines to standard output (all with -v, else the operator's prompts, errors
+// and the verdict), the estimate once connected, the progress bar.
 
 #include <cstdio>
 #include <string>
 
 #include "cli/ProgressBar.h"
 #include "core/AppDiagnostics.h"
+#include "core/ExitCodes.h"
 #include "core/ProgramOptions.h"
 #include "platform/MessageReceiver.h"
+#include "programmer/UpdatePageModel.h"
 
 namespace quillon {
 
-// The exit code of a programming run that failed.
-constexpr int32_t kExitRunFailed = 127;
-
-class CConsoleUpdatePage {
+class CConsoleUpdatePage : private IUpdatePageView {
 public:
     CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics, std::FILE* out,
                        CProgressBar& progress);
 
-    void Handle(const PostedMessage& message);
+    void Handle(const PostedMessage& message) { m_model.Handle(message); }
     // A success or a failure has been reported.
-    bool OutcomeKnown() const { return !m_bOutcomePending; }
-    // A line of the page's own: to the verbose log file and standard output.
-    void AddLogLine(const std::string& line);
+    bool OutcomeKnown() const { return !m_model.OutcomePending(); }
 
 private:
-    void OnLog(const std::string& text);
-    void OnConnected();
-    void OnSucceeded();
-    void OnFailed();
-    void WriteToVerboseLog(const std::string& line);
+    void AddLogLine(const std::string& line, bool fromRun) override;
+    void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
+    void SetState(UpdatePageState state) override;
     void PrintLine(const std::string& line);
 
-    ProgramOptions& m_options;
     AppDiagnostics& m_diagnostics;
     std::FILE* m_pOut;
     CProgressBar& m_progress;
-    bool m_bOutcomePending = true;
+    CUpdatePageModel m_model;
 };
 
 }  // namespace quillon

@@ -10,8 +10,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int kExitCommandLine = 2;
-
 void PrintImage(const ProgramOptions& options)
 {
     std::printf("File: %s\n", options.m_strFirmwareFile.c_str());

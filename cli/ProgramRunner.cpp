@@ -43,9 +43,9 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed)
         return 0;
     if (options.m_strFirmwareFile.empty()) {
         std::fprintf(stderr, "Error: no firmware file given (use -f<filename> or name the file)\n");
-        return kExitNoFirmwareFile;
+        return kExitCommandLine;
     }
-    return LoadFirmwareFile(options.m_strFirmwareFile, options) ? 0 : kExitFirmwareUnreadable;
+    return LoadFirmwareFile(options.m_strFirmwareFile, options) ? 0 : kExitLoadFailed;
 }
 
 int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics)
@@ -76,7 +76,7 @@ int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics)
     progress.Finish();
     if (signalNumber != 0) {
         std::fprintf(stderr, "Programming cancelled (%s).\n", strsignal(signalNumber));
-        return 128 + signalNumber;
+        return kExitSignalBase + signalNumber;
     }
     return options.m_nExitCode;
 }

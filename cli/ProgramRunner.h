@@ -3,12 +3,10 @@
 // the loaded file, its messages handled as the wizard's update page would.
 
 #include "core/AppDiagnostics.h"
+#include "core/ExitCodes.h"
 #include "core/ProgramOptions.h"
 
 namespace quillon {
-
-constexpr int kExitNoFirmwareFile = 2;
-constexpr int kExitFirmwareUnreadable = 3;
 
 // Loads the remembered firmware file when the command line named none
 // (fileNamed false). Returns 0 when a file is loaded, else the exit code: no

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "core/CommandLineSplit.h"
+#include "core/ExitCodes.h"
 #include "core/NumberReaders.h"
 #include "core/ResetRequest.h"
 #include "core/Usage.h"
@@ -12,7 +13,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int32_t kExitCommandLine = 2;
 constexpr uint32_t kMaxResetAddress = 247;
 
 enum class Outcome { Continue, Stop };

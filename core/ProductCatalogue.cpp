@@ -102,6 +102,14 @@ int EstimateMinutes(uint32_t productId, uint32_t baudRate, size_t recordCount)
     return static_cast<int>(std::lround(minutes));
 }
 
+std::string ReplaceProductPlaceholder(std::string text, uint32_t productId)
+{
+    const std::string name = GetProductName(productId);
+    for (size_t at = text.find("%p"); at != std::string::npos; at = text.find("%p", at + name.size()))
+        text.replace(at, 2, name);
+    return text;
+}
+
 std::string EstimateText(uint32_t productId, uint32_t baudRate, size_t recordCount)
 {
     const int minutes = EstimateMinutes(productId, baudRate, recordCount);

@@ -15,6 +15,8 @@ uint32_t ResetFrameBaud(uint32_t productId);
 bool DetectsHalfDuplex(uint32_t productId);
 uint32_t RecordsPerSecondEstimate(uint32_t productId, uint32_t baudRate);
 int EstimateMinutes(uint32_t productId, uint32_t baudRate, size_t recordCount);
+// Every "%p" of the text replaced by the product's name.
+std::string ReplaceProductPlaceholder(std::string text, uint32_t productId);
 // "This will take approximately %i minute%s."
 std::string EstimateText(uint32_t productId, uint32_t baudRate, size_t recordCount);
 

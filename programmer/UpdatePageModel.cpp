@@ -1,0 +1,170 @@
+#include "programmer/UpdatePageModel.h"
+
+#include <vector>
+
+#include "core/ExitCodes.h"
+#include "core/ProductCatalogue.h"
+#include "programmer/ProgrammerMessages.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr uint32_t kProgressMax = 100;
+// A reopened port nudges the bar so the operator sees the search go on.
+constexpr uint32_t kReopenStep = 5;
+constexpr uint32_t kReopenWrap = 90;
+
+}  // namespace
+
+CUpdatePageModel::CUpdatePageModel(ProgramOptions& options, AppDiagnostics& diagnostics,
+                                   IUpdatePageView& view)
+    : m_options(options), m_diagnostics(diagnostics), m_view(view)
+{
+}
+
+void CUpdatePageModel::Begin()
+{
+    m_bOutcomePending = true;
+    m_nProgress = 0;
+    m_nDone = 0;
+    m_nTotal = 0;
+    m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
+    SetState(UpdatePageState::Connecting);
+}
+
+void CUpdatePageModel::Handle(const PostedMessage& message)
+{
+    switch (message.m_nMessage) {
+    case WM_PROG_LOG:
+        AddLogLine(message.m_strText, true);
+        break;
+    case WM_PROG_PROGRESS:
+        OnProgress(message.m_wParam, static_cast<uint64_t>(message.m_lParam));
+        break;
+    case WM_PROG_PORT_REOPENED:
+        OnPortReopened();
+        break;
+    case WM_PROG_CONNECTED:
+        SetState(UpdatePageState::Updating);
+        break;
+    case WM_PROG_SUCCEEDED: {
+        const std::string name = ProductName();
+        OnOutcome(UpdatePageState::Succeeded,
+                  {"", name + " programming completed successfully", "Your " + name + " has now been upgraded."},
+                  kExitSuccess);
+        break;
+    }
+    case WM_PROG_FAILED:
+        OnOutcome(UpdatePageState::Failed,
+                  {"Unable to program the KT control.", "Please restart the program and try again.",
+                   "If the problem persists, contact Kestrana Technical Support."},
+                  kExitRunFailed);
+        break;
+    default:
+        break;
+    }
+}
+
+void CUpdatePageModel::AddLogLine(const std::string& line, bool fromRun)
+{
+    std::ofstream& log = m_diagnostics.m_verboseLogStream;
+    if (log.is_open() && log.good())
+        log << line << std::endl;
+    m_view.AddLogLine(line, fromRun);
+}
+
+void CUpdatePageModel::OnProgress(uint64_t done, uint64_t total)
+{
+    m_nDone = done;
+    m_nTotal = total;
+    // A total of 0 would divide by zero; the bar keeps its place instead.
+    if (static_cast<uint32_t>(total) != 0)
+        m_nProgress = static_cast<uint32_t>(done) * kProgressMax / static_cast<uint32_t>(total);
+    m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
+}
+
+void CUpdatePageModel::OnPortReopened()
+{
+    m_nProgress = m_nProgress + kReopenStep < kProgressMax ? m_nProgress + kReopenStep : m_nProgress - kReopenWrap;
+    m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
+}
+
+void CUpdatePageModel::OnOutcome(UpdatePageState state, const std::vector<std::string>& lines,
+                                 int32_t exitCode)
+{
+    for (const std::string& line : lines)
+        AddLogLine(line, false);
+    m_bOutcomePending = false;
+    m_options.m_nExitCode = exitCode;
+    SetState(state);
+}
+
+void CUpdatePageModel::SetState(UpdatePageState state)
+{
+    m_state = state;
+    m_view.SetState(state);
+}
+
+std::string CUpdatePageModel::HeadingText(const std::string& dialogHeading) const
+{
+    const std::string name = ProductName();
+    const bool portGiven = m_options.m_bComPortGiven;
+    const std::string port = std::to_string(m_options.m_nComPort);
+    switch (m_state) {
+    case UpdatePageState::Connecting:
+        if (IsMeterProduct(m_options.m_nProductId))
+            return "Please plug the " + name + " into the controller now.";
+        return ReplaceProductPlaceholder(dialogHeading, m_options.m_nProductId) + PortSuffix();
+    case UpdatePageState::Updating:
+        return "Updating " + name;
+    case UpdatePageState::Succeeded:
+        return portGiven ? name + " (COM" + port + ") updated successfully" : name + " updated successfully";
+    case UpdatePageState::Failed:
+        return portGiven ? name + " (COM" + port + ") update failed!" : name + " update failed!";
+    }
+    return dialogHeading;
+}
+
+std::string CUpdatePageModel::StatusText(const std::string& dialogStatus) const
+{
+    switch (m_state) {
+    case UpdatePageState::Connecting:
+        return dialogStatus;
+    case UpdatePageState::Updating:
+        return EstimateText(m_options.m_nProductId, m_options.m_nBaudRate, m_options.m_records.size());
+    case UpdatePageState::Succeeded:
+        return "Important: Remember to turn product off and then back on to resume normal operation.";
+    case UpdatePageState::Failed:
+        return "Please turn off product, check cable connections, and try again.";
+    }
+    return dialogStatus;
+}
+
+std::string CUpdatePageModel::SheetTitle(const std::string& pageCaption) const
+{
+    const std::string name = ProductName();
+    switch (m_state) {
+    case UpdatePageState::Connecting:
+        return pageCaption;
+    case UpdatePageState::Updating:
+        return "Step 4 - Updating " + name + PortSuffix();
+    case UpdatePageState::Succeeded:
+        return "Step 5 - " + name + " Updated Successfully" + PortSuffix();
+    case UpdatePageState::Failed:
+        return "Step 5 - " + name + " Update Failed" + PortSuffix();
+    }
+    return pageCaption;
+}
+
+std::string CUpdatePageModel::ProductName() const
+{
+    return GetProductName(m_options.m_nProductId);
+}
+
+std::string CUpdatePageModel::PortSuffix() const
+{
+    return m_options.m_bComPortGiven ? " (COM" + std::to_string(m_options.m_nComPort) + ")" : std::string();
+}
+
+}  // namespace quillon
