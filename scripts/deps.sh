@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev libudev-dev
   mbpoll
+  scdoc librsvg2-bin desktop-file-utils man-db file
 )
 
 missing=()

@@ -1,0 +1,69 @@
+# What `cmake --install` puts under the prefix on Linux: the programs, the
+# application icon (rendered from its SVG at the hicolor sizes), the desktop
+# entry, the man pages (generated from their scdoc sources) and the bash
+# completion. The Debian package (Package.cmake) is made of the same files.
+include(GNUInstallDirs)
+
+find_program(QUILLON_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(QUILLON_SCDOC scdoc REQUIRED)
+find_program(QUILLON_GZIP gzip REQUIRED)
+
+# The programs this tree builds; the wizard and its desktop files join once its
+# folder builds it.
+set(QUILLON_PROGRAMS)
+foreach(program quillon quillon-cli quillon-modbus quillon-devsim)
+  if(TARGET ${program})
+    list(APPEND QUILLON_PROGRAMS ${program})
+  endif()
+endforeach()
+install(TARGETS ${QUILLON_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Man pages: scdoc sources in doc/man, compressed as Debian keeps them.
+set(man_files)
+foreach(program ${QUILLON_PROGRAMS})
+  set(source ${CMAKE_SOURCE_DIR}/doc/man/${program}.1.scd)
+  set(output ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND sh -c "\"$1\" < \"$2\" | \"$3\" -9 -n > \"$4\"" sh
+            ${QUILLON_SCDOC} ${source} ${QUILLON_GZIP} ${output}
+    DEPENDS ${source}
+    COMMENT "Generating the man page ${program}(1)"
+    VERBATIM)
+  list(APPEND man_files ${output})
+  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# The wizard's desktop files: the icon, one PNG per hicolor size plus the SVG
+# itself as the scalable one, and the desktop entry.
+set(icon_files)
+if(TARGET quillon)
+  set(QUILLON_ICON_SVG ${CMAKE_SOURCE_DIR}/ui/art/quillon.svg)
+  set(QUILLON_ICON_SIZES 16 22 24 32 48 64 128 256)
+  foreach(size ${QUILLON_ICON_SIZES})
+    set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/quillon.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+      COMMAND ${QUILLON_RSVG_CONVERT} --width=${size} --height=${size} --output=${png} ${QUILLON_ICON_SVG}
+      DEPENDS ${QUILLON_ICON_SVG}
+      COMMENT "Rendering the application icon at ${size}x${size}"
+      VERBATIM)
+    list(APPEND icon_files ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${QUILLON_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/quillon.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
+
+add_custom_target(quillon_data ALL DEPENDS ${icon_files} ${man_files})
+
+# One completion script serves every program; bash-completion loads it by the
+# command's name, so it is installed once under each.
+foreach(program ${QUILLON_PROGRAMS})
+  install(FILES ${CMAKE_SOURCE_DIR}/data/bash-completion/quillon
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME ${program})
+endforeach()

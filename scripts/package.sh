@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the programs optimised into build/ and makes the Debian package
+# build/quillon_<version>_<arch>.deb with cpack.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_SANITIZE=OFF -DQUILLON_TESTS=OFF -DQUILLON_BENCH=OFF
+cmake --build build -j2
+(cd build && cpack -G DEB)
+ls -l build/quillon_*.deb
