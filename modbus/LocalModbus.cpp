@@ -3,15 +3,15 @@
 #include "modbus/ModbusCrc.h"
 #include "modbus/ModbusFraming.h"
 #include "modbus/ModbusStatus.h"
+#include "platform/BaudRates.h"
 #include "platform/Clock.h"
-#include "platform/PortNames.h"
+#include "platform/Deadline.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
-#include <chrono>
 
-// Win32 follows every failed ReadFile/WriteFile with ClearCommError so that the
-// port's error state does not block the next call; a Linux tty keeps no such
-// state, so nothing needs clearing here.
+// A failed read or write leaves no error state behind in the device (the
+// device layer clears it where the system keeps one), so nothing is cleared here.
 
 namespace quillon {
 
@@ -22,30 +22,10 @@ constexpr size_t kRtuReplyBufferSize = 256;
 constexpr size_t kRtuFirstRead = 4;
 constexpr uint8_t kExceptionFlag = 0x80;
 
-class Stopwatch {
-public:
-    int64_t ElapsedMs() const
-    {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now() - m_start).count();
-    }
-    void Restart() { m_start = std::chrono::steady_clock::now(); }
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
-
-CommTimeouts ImmediateReads()
-{
-    CommTimeouts t;
-    t.readInterval = CommTimeouts::kMaxDword;
-    return t;
-}
-
 // Puts the port's time-outs back when the exchange that changed them ends.
 class TimeoutsRestorer {
 public:
-    TimeoutsRestorer(CSyncSerialPort& port, bool active)
+    TimeoutsRestorer(CSerialDevice& port, bool active)
         : m_port(port), m_saved(port.GetTimeouts()), m_bActive(active)
     {
     }
@@ -61,7 +41,7 @@ public:
     void Activate() { m_bActive = true; }
 
 private:
-    CSyncSerialPort& m_port;
+    CSerialDevice& m_port;
     CommTimeouts m_saved;
     bool m_bActive;
 };
@@ -90,9 +70,9 @@ bool CLocalModbus::Open(uint32_t baudRate, uint8_t parity)
     }
     const uint32_t baud = baudRate != 0 ? baudRate : m_nBaud;
     const uint8_t lineParity = parity != 0xFF ? parity : m_nParity;
-    if (baud == 0) {
-        // The time-out arithmetic below divides by the baud rate.
-        m_strOpenError = "baud rate 0 is not a line speed";
+    // Only rates of the table (the time-out arithmetic below divides by the rate).
+    if (!IsKnownBaudRate(baud)) {
+        m_strOpenError = std::to_string(baud) + " baud is not a line rate";
         return false;
     }
     if (!OpenDevice({baud, m_nDataBits, lineParity, m_nStopBits, m_nFlowControl})) {
@@ -106,23 +86,24 @@ bool CLocalModbus::Open(uint32_t baudRate, uint8_t parity)
     if (minInterChar > m_nInterCharTimeout) {
         SetInterCharTimeout(minInterChar);
     }
-    m_port.SetTimeouts(ModeTimeouts(bits * 1000 / baud));
-    return true;
+    return m_port.SetTimeouts(ModeTimeouts(bits * 1000 / baud));
 }
 
 bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
 {
     const std::string number = std::to_string(m_nPortNumber);
     for (const std::string& name : {"COM" + number, "\\\\.\\COM" + number}) {
-        const std::string path = ResolvePortName(name);
-        if (path.empty()) {
-            m_strOpenError = name + " names no serial device";
-        } else if (m_port.Open(path, line)) {
+        if (!m_port.Open(name)) {
+            m_strOpenError = name + ": " + DescribePortError(m_port.LastError());
+            continue;
+        }
+        if (m_port.SaveSettings() && m_port.SetLine(line)) {
             m_strOpenError.clear();
             return true;
-        } else {
-            m_strOpenError = m_port.LastError();
         }
+        m_strOpenError = name + ": cannot set the line: " + DescribeSystemError(m_port.LastError());
+        m_port.Close();
+        return false;
     }
     return false;
 }
@@ -130,7 +111,7 @@ bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
 CommTimeouts CLocalModbus::ModeTimeouts(uint32_t charTimeMs) const
 {
     if (m_nMode != MODBUS_MODE_RTU) {
-        return ImmediateReads();  // the ASCII reader times the line itself
+        return CommTimeouts::ImmediateReads();  // the ASCII reader times the line itself
     }
     CommTimeouts t;
     t.readInterval = m_nInterCharTimeout;
@@ -148,7 +129,7 @@ bool CLocalModbus::Close()
 
 bool CLocalModbus::Purge()
 {
-    return m_port.Purge();
+    return m_port.Purge(PurgeQueues::InputAndOutput);
 }
 
 int CLocalModbus::Transact(std::vector<uint8_t>& query, size_t queryLength,
@@ -240,12 +221,12 @@ bool CLocalModbus::WaitForOutputDrained(uint32_t limitMs)
 {
     // tcdrain() cannot be bounded; the queue count is polled instead, with a
     // short pause so the wait does not burn a core.
-    const Stopwatch watch;
+    const CDeadline limit = CDeadline::In(limitMs);
     for (;;) {
         if (m_port.OutputQueueLength() == 0) {
             return true;
         }
-        if (watch.ElapsedMs() > limitMs) {
+        if (limit.HasPassed()) {
             return false;
         }
         SleepMs(1);
@@ -290,14 +271,13 @@ bool CLocalModbus::ReadResponseAscii(size_t& count)
     // The response time-out holds until the first character, the
     // inter-character time-out after each one.
     count = 0;
-    int64_t timeout = m_nResponseTimeout;
-    Stopwatch silence;
+    CDeadline silenceEnd = CDeadline::In(m_nResponseTimeout);
     for (;;) {
-        const int ready = m_port.WaitForInput(std::max<int64_t>(timeout - silence.ElapsedMs(), 0));
-        if (ready < 0) {
+        const InputWait ready = m_port.WaitForInput(silenceEnd);
+        if (ready == InputWait::Failed || ready == InputWait::HungUp) {
             return false;
         }
-        if (ready == 0) {
+        if (ready != InputWait::Input) {
             return true;  // silent for the time in force: the bytes so far are the reply
         }
         if (count >= m_rxBuffer.size()) {
@@ -311,8 +291,7 @@ bool CLocalModbus::ReadResponseAscii(size_t& count)
             continue;
         }
         ++count;
-        silence.Restart();
-        timeout = m_nInterCharTimeout;
+        silenceEnd = CDeadline::In(m_nInterCharTimeout);
         if (count > 5 && m_rxBuffer[count - 2] == '\r' && m_rxBuffer[count - 1] == '\n') {
             return true;
         }
@@ -360,7 +339,7 @@ uint16_t CLocalModbus::RawExchange(const std::vector<uint8_t>& out, size_t outLe
     // gets them back however it ends.
     const TimeoutsRestorer restorer(m_port, timeoutMs != 0);
     if (timeoutMs != 0) {
-        m_port.SetTimeouts(ImmediateReads());
+        m_port.SetTimeouts(CommTimeouts::ImmediateReads());
     }
     const uint32_t timeout = timeoutMs != 0 ? timeoutMs : m_nResponseTimeout;
     return RawExchangeIo(out, outLength, in, maxIn, receivedCount, timeout);
@@ -380,14 +359,14 @@ uint16_t CLocalModbus::RawExchangeIo(const std::vector<uint8_t>& out, size_t out
     if (in.size() < maxIn) {
         in.resize(maxIn);
     }
-    const Stopwatch watch;
+    const CDeadline deadline = CDeadline::In(timeoutMs);
     size_t count = 0;
     while (count < maxIn) {
-        const int ready = m_port.WaitForInput(std::max<int64_t>(timeoutMs - watch.ElapsedMs(), 0));
-        if (ready < 0) {
+        const InputWait ready = m_port.WaitForInput(deadline);
+        if (ready == InputWait::Failed || ready == InputWait::HungUp) {
             return MODBUS_READ_ERROR;
         }
-        if (ready == 0) {
+        if (ready != InputWait::Input) {
             break;
         }
         size_t received = 0;

@@ -2,9 +2,8 @@
 // The Modbus master on a local serial port: RTU (or ASCII) framing over a port
 // it opens itself, with synchronous I/O and the time-outs of the serial line.
 
-#include "modbus/CommTimeouts.h"
 #include "modbus/Modbus.h"
-#include "modbus/SyncSerialPort.h"
+#include "platform/SerialDevice.h"
 
 #include <cstdint>
 #include <string>
@@ -83,7 +82,7 @@ private:
                            uint32_t timeoutMs);
 
     uint8_t m_nDataBits = 8;
-    CSyncSerialPort m_port;
+    CSerialDevice m_port;
     uint32_t m_nResponseTimeout = 1000;
     uint32_t m_nInterCharTimeout = 0;
     int m_nPortNumber = 2;

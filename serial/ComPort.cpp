@@ -1,23 +1,17 @@
 #include "serial/ComPort.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
-#include <cstring>
 #include <chrono>
 #include <iomanip>
 #include <system_error>
 
+#include "platform/BaudRates.h"
 #include "platform/Clock.h"
+#include "platform/Deadline.h"
 #include "platform/FormatText.h"
 #include "platform/PortNames.h"
-#include "serial/RawLine.h"
+#include "platform/SystemError.h"
 
 namespace quillon {
 
@@ -29,26 +23,17 @@ constexpr uint32_t kRxLockTimeoutMs = 1000;
 constexpr uint32_t kMaxBackOffMs = 100;
 constexpr size_t kTraceMessageSize = 512;
 
-// The system's text for an errno value, with what the operator can do about
-// the two failures that are not the device's fault.
-std::string SystemErrorText(int error)
+// Raw bytes, 8 data bits, no parity, two stop bits, no flow control, DTR on
+// and RTS off, at the baud-rate table's rate.
+SerialLineSettings LoaderLine(int baudRate)
 {
-    std::string text = std::strerror(error);
-    if (error == EACCES)
-        text += " (the user must be in the 'dialout' group to use serial ports)";
-    else if (error == EWOULDBLOCK || error == EBUSY)
-        text = "Device or resource busy (the port is in use by another program)";
-    return text;
-}
-
-// The device and the stop signal; a signal delivered to the process is no wake-up.
-int PollWithoutLimit(pollfd (&fds)[2])
-{
-    int ready = 0;
-    do {
-        ready = ::poll(fds, 2, -1);
-    } while (ready < 0 && errno == EINTR);
-    return ready;
+    SerialLineSettings line;
+    line.baudRate = static_cast<uint32_t>(LoaderBaudRate(baudRate));
+    line.dataBits = 8;
+    line.parity = PARITY_NONE;
+    line.stopBits = STOP_BITS_TWO;
+    line.flowControl = FLOW_RTS_OFF;
+    return line;
 }
 
 }  // namespace
@@ -66,7 +51,7 @@ CComPort::~CComPort()
 
 bool CComPort::IsOpen() const
 {
-    return m_hPort.IsValid();
+    return m_hPort.IsOpen();
 }
 
 const char* CComPort::GetErrorText(int code)
@@ -85,14 +70,13 @@ const char* CComPort::GetErrorText(int code)
 
 std::string CComPort::GetLastSystemError() const
 {
-    return m_nLastSystemError != 0 ? SystemErrorText(m_nLastSystemError) : std::string();
+    return m_nLastSystemError != 0 ? DescribePortError(m_nLastSystemError) : std::string();
 }
 
-// The one place where errno becomes a port error code: the reason is kept for
-// GetLastSystemError, the designed code is returned.
-int CComPort::Failure(int code)
+// The reason is kept for GetLastSystemError, the port error code is returned.
+int CComPort::Failure(int code, int systemError)
 {
-    m_nLastSystemError = errno;
+    m_nLastSystemError = systemError;
     return code;
 }
 
@@ -113,7 +97,7 @@ int CComPort::Open(const std::string& deviceName, int baudRate)
         result = ConfigureDevice(baudRate);
     ClearBuffers();
     if (result == kNoError && !PurgeInput())
-        result = Failure(kAccessError);
+        result = Failure(kAccessError, m_hPort.LastError());
     ClearBuffers();  // bytes queued while closed are discarded
     if (result == kNoError)
         result = StartThreads();
@@ -124,16 +108,10 @@ int CComPort::Open(const std::string& deviceName, int baudRate)
 
 bool CComPort::OpenDevice(const std::string& deviceName)
 {
-    const std::string path = ResolvePortName(deviceName);
-    errno = ENOENT;  // a name that resolves to no device
-    UniqueFd fd(path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    // The advisory lock keeps out other programs that honour it (and root, whom
-    // TIOCEXCL does not stop); TIOCEXCL keeps out everyone else.
-    if (fd.IsValid() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::ioctl(fd.Get(), TIOCEXCL) == 0) {
-        m_hPort = std::move(fd);
+    if (m_hPort.Open(deviceName))
         return true;
-    }
-    Failure(kCannotOpen);
+    Failure(kCannotOpen, m_hPort.LastError());
+    const std::string path = ResolvePortName(deviceName);
     Trace("CComPort::Open failed for %s\n", deviceName.c_str());
     Trace("CComPort::Open: %s: %s\n", path.empty() ? deviceName.c_str() : path.c_str(),
           GetLastSystemError().c_str());
@@ -146,28 +124,25 @@ int CComPort::CreateSyncObjects()
         m_hStopEvent = std::make_unique<CEvent>(CEvent::Reset::Manual);
         m_hTxDataEvent = std::make_unique<CEvent>(CEvent::Reset::Manual);
     } catch (const std::system_error& error) {
-        errno = error.code().value();
-        return Failure(kNoSyncObject);
+        return Failure(kNoSyncObject, error.code().value());
     }
     return kNoError;
 }
 
 int CComPort::ConfigureDevice(int baudRate)
 {
-    const int fd = m_hPort.Get();
-    if (!m_dcbSaved.Save(fd) || !ApplyRawLine(fd, baudRate))
-        return Failure(kCannotConfigure);
-    SetModemLines(fd);
-    m_lowLatency.Request(fd);
+    if (!m_hPort.SaveSettings() || !m_hPort.SetLine(LoaderLine(baudRate)) ||
+        !m_hPort.SetTimeouts(CommTimeouts::ImmediateReads()))
+        return Failure(kCannotConfigure, m_hPort.LastError());
     return kNoError;
 }
 
 int CComPort::StartThreads()
 {
     if (!m_hRxThread.Start([this] { return ComPortRxThread(*this); }))
-        return Failure(kCannotCreateThread);
+        return Failure(kCannotCreateThread, LastSystemError());
     if (!m_hTxThread.Start([this] { return ComPortTxThread(*this); }))
-        return Failure(kCannotCreateThread);
+        return Failure(kCannotCreateThread, LastSystemError());
     return kNoError;
 }
 
@@ -181,7 +156,7 @@ int CComPort::Close()
 {
     if (!IsOpen())
         return kNoError;
-    [[maybe_unused]] const int drained = ::tcdrain(m_hPort.Get());
+    m_hPort.DrainOutput();
     StopThread(m_hRxThread, "** Warning: ComPortRxThread did not end in time: terminating thread.\n");
     StopThread(m_hTxThread, "** Warning: ComPortTxThread did not end in time: terminating thread.\n");
     m_hTxDataEvent.reset();
@@ -189,13 +164,10 @@ int CComPort::Close()
 
     int result = RestoreDevice();
     if (!PurgeInput())
-        result = Failure(kAccessError);
+        result = Failure(kAccessError, m_hPort.LastError());
     ClearBuffers();
-    // The flag outlives the descriptor on a pty whose other end stays open, and
-    // would keep a user who is not root from opening the port again.
-    [[maybe_unused]] const int shared = ::ioctl(m_hPort.Get(), TIOCNXCL);
-    if (m_hPort.Close() != 0)
-        result = Failure(kCloseFailed);
+    if (!m_hPort.Close())
+        result = Failure(kCloseFailed, m_hPort.LastError());
     return result;
 }
 
@@ -205,7 +177,7 @@ int CComPort::Close()
 // (the second reset frame, sent right before the port is closed).
 bool CComPort::PurgeInput()
 {
-    return ::tcflush(m_hPort.Get(), TCIFLUSH) == 0;
+    return m_hPort.Purge(PurgeQueues::Input);
 }
 
 // A thread is never killed: one that misses its deadline is given up.
@@ -221,9 +193,7 @@ void CComPort::StopThread(CThread& thread, const char* warning)
 
 int CComPort::RestoreDevice()
 {
-    const int fd = m_hPort.Get();
-    m_lowLatency.Restore(fd);
-    return m_dcbSaved.Restore(fd) ? kNoError : Failure(kCannotConfigure);
+    return m_hPort.RestoreSettings() ? kNoError : Failure(kCannotConfigure, m_hPort.LastError());
 }
 
 // Receive side ---------------------------------------------------------------
@@ -257,17 +227,20 @@ uint32_t CComPort::RunReceiveLoop()
 // Device readable (or hung up, or in error) wins over the stop signal.
 CComPort::RxWake CComPort::WaitForRxOrStop()
 {
-    pollfd fds[2] = {{m_hPort.Get(), POLLIN, 0}, {m_hStopEvent->Descriptor(), POLLIN, 0}};
-    const int ready = PollWithoutLimit(fds);
-    if (ready < 0 || (fds[0].revents & POLLNVAL)) {
-        const int error = ready < 0 ? errno : EBADF;
-        Trace("* Error: ComPortRxThread() 0x%#08lx: %s\n", static_cast<unsigned long>(error),
-              std::strerror(error));
-        return RxWake::Failed;
-    }
-    if (fds[0].revents != 0)
+    switch (m_hPort.WaitForInput(CDeadline::Never(), m_hStopEvent.get())) {
+    case InputWait::Input:
+    case InputWait::HungUp:  // the read that follows fails and backs off
         return RxWake::Received;
-    return RxWake::Stop;
+    case InputWait::Interrupted:
+        return RxWake::Stop;
+    case InputWait::Timeout:
+    case InputWait::Failed:
+        break;
+    }
+    const int error = m_hPort.LastError();
+    Trace("* Error: ComPortRxThread() 0x%#08lx: %s\n", static_cast<unsigned long>(error),
+          DescribeSystemError(error).c_str());
+    return RxWake::Failed;
 }
 
 // One read of what is buffered; true when it delivered bytes.
@@ -298,14 +271,12 @@ int CComPort::ReadSpBytes(int count, uint8_t* buffer)
 {
     if (!IsOpen())
         return -1;
-    const ssize_t received = ::read(m_hPort.Get(), buffer, static_cast<size_t>(count));
-    if (received >= 0)
+    size_t received = 0;
+    if (m_hPort.Read(buffer, static_cast<size_t>(count), received))
         return static_cast<int>(received);
-    if (errno == EAGAIN || errno == EINTR)
-        return 0;
-    // The Win32 system text ends with a line break; strerror's does not.
+    // Win32's system texts end with a line break; these do not.
     if (m_pTraceFile)
-        Trace("ReadFile error: %s\n", std::strerror(errno));
+        Trace("ReadFile error: %s\n", DescribeSystemError(m_hPort.LastError()).c_str());
     return -3;
 }
 
@@ -398,25 +369,10 @@ int CComPort::WriteSpBytes(int count, const uint8_t* bytes)
         return -1;
     if (m_pTraceFile)
         Trace("> TX:%s\n", DumpBytes(m_txDump, bytes, count).c_str());
-    int written = 0;
-    while (written < count) {
-        const ssize_t n = ::write(m_hPort.Get(), bytes + written, static_cast<size_t>(count - written));
-        if (n > 0) {
-            written += static_cast<int>(n);
-            continue;
-        }
-        const bool bWouldBlock = n < 0 && (errno == EAGAIN || errno == EINTR);
-        if (!bWouldBlock || !WaitUntilWritable())
-            break;
-    }
-    return written == 0 && count > 0 && !m_hStopEvent->IsSet() ? -3 : written;
-}
-
-// The write has no time-out, but Close must still be able to end it.
-bool CComPort::WaitUntilWritable()
-{
-    pollfd fds[2] = {{m_hPort.Get(), POLLOUT, 0}, {m_hStopEvent->Descriptor(), POLLIN, 0}};
-    return PollWithoutLimit(fds) > 0 && fds[1].revents == 0;
+    // The write has no time-out, but Close must still be able to end it.
+    size_t written = 0;
+    const bool bWritten = m_hPort.Write(bytes, static_cast<size_t>(count), written, m_hStopEvent.get());
+    return !bWritten && written == 0 && !m_hStopEvent->IsSet() ? -3 : static_cast<int>(written);
 }
 
 bool CComPort::PutByteToTxBuffer(uint8_t byte, int /*timeoutMs*/)

@@ -13,10 +13,8 @@
 #include <string>
 
 #include "platform/Event.h"
+#include "platform/SerialDevice.h"
 #include "platform/Thread.h"
-#include "platform/UniqueFd.h"
-#include "serial/LinuxBaudRate.h"
-#include "serial/LowLatencyMode.h"
 
 namespace quillon {
 
@@ -72,11 +70,10 @@ private:
     int RestoreDevice();
     bool PurgeInput();
     void ClearBuffers();
-    int Failure(int code);
+    int Failure(int code, int systemError);
 
     int ReadSpBytes(int count, uint8_t* buffer);
     int WriteSpBytes(int count, const uint8_t* bytes);
-    bool WaitUntilWritable();
     bool PutBytesToRxBuffer(const uint8_t* bytes, int count, uint32_t lockTimeoutMs);
     int Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     static std::string DumpBytes(std::ostringstream& dump, const uint8_t* bytes, int count);
@@ -92,11 +89,7 @@ private:
 
     FILE* m_pTraceFile;
     std::unique_ptr<std::timed_mutex> m_hTraceMutex;
-    UniqueFd m_hPort;
-    // The time-outs of the Win32 design live in the line settings here (VMIN and
-    // VTIME), so they are saved and restored with them.
-    CSavedLineSettings m_dcbSaved;
-    CLowLatencyMode m_lowLatency;
+    CSerialDevice m_hPort;  // keeps the device's line settings and time-outs while open
     CThread m_hRxThread;
     CThread m_hTxThread;
     std::unique_ptr<CEvent> m_hStopEvent;

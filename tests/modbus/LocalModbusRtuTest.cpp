@@ -3,6 +3,7 @@
 #include "tests/modbus/LocalModbusFixture.h"
 
 #include "modbus/ModbusStatus.h"
+#include "platform/posix/TermiosLine.h"
 
 #include <cstdio>
 #include <memory>

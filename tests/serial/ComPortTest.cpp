@@ -3,7 +3,7 @@
 #include <sys/resource.h>
 #include <termios.h>
 
-#include "serial/LinuxBaudRate.h"
+#include "platform/posix/LineSpeed.h"
 #include "tests/serial/ComPortFixture.h"
 
 namespace quillon::test {

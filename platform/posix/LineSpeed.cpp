@@ -1,4 +1,4 @@
-#include "serial/LinuxBaudRate.h"
+#include "platform/posix/LineSpeed.h"
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The kernel's own line-settings record (termios2) carries any baud rate
 // (BOTHER); the C library's termios here only knows the POSIX rates. Its header
-// <asm/termbits.h> clashes with <termios.h>, so only LinuxBaudRate.cpp sees it.
+// <asm/termbits.h> clashes with <termios.h>, so only LineSpeed.cpp sees it.
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "serial/LowLatencyMode.h"
+#include "platform/posix/LowLatencyMode.h"
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>

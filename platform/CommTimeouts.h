@@ -21,6 +21,14 @@ struct CommTimeouts {
     {
         return readInterval == kMaxDword && readTotalMultiplier == 0 && readTotalConstant == 0;
     }
+
+    // Reads that return at once with what is buffered; writes without a time-out.
+    static constexpr CommTimeouts ImmediateReads()
+    {
+        CommTimeouts t;
+        t.readInterval = kMaxDword;
+        return t;
+    }
 };
 
 }  // namespace quillon

@@ -1,0 +1,298 @@
+#include "platform/SerialDevice.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "platform/Deadline.h"
+#include "platform/Event.h"
+#include "platform/PortNames.h"
+#include "platform/UniqueFd.h"
+#include "platform/posix/LineSpeed.h"
+#include "platform/posix/LowLatencyMode.h"
+#include "platform/posix/TermiosLine.h"
+
+namespace quillon {
+
+struct CSerialDevice::Impl {
+    UniqueFd fd;
+    // The time-outs of Win32 live in the line settings here (VMIN and VTIME),
+    // so they are kept and written back with them.
+    CSavedLineSettings savedLine;
+    CLowLatencyMode lowLatency;
+    CommTimeouts timeouts;
+    CDeadline lastByte = CDeadline::In(0);  // when the last read delivered its last byte
+    std::atomic<int> lastError{0};
+
+    bool Fail()
+    {
+        lastError = errno;
+        return false;
+    }
+
+    // A call on a closed device fails as the system would.
+    bool IsClosed()
+    {
+        if (fd.IsValid())
+            return false;
+        lastError = EBADF;
+        return true;
+    }
+};
+
+namespace {
+
+// poll() without giving up on a signal meant for another part of the process;
+// the deadline is measured again before every try.
+int PollUntil(pollfd* fds, nfds_t count, const CDeadline& deadline)
+{
+    for (;;) {
+        const int64_t left = deadline.RemainingMs();
+        const int ready = ::poll(fds, count, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+        if (ready >= 0 || errno != EINTR)
+            return ready;
+    }
+}
+
+// The device, and the interrupting event when there is one; its slot reads
+// nothing otherwise.
+nfds_t WatchedDescriptors(pollfd (&fds)[2], int device, short events, const CEvent* interrupt)
+{
+    fds[0] = pollfd{device, events, 0};
+    fds[1] = pollfd{interrupt != nullptr ? interrupt->Descriptor() : -1, POLLIN, 0};
+    return interrupt != nullptr ? 2 : 1;
+}
+
+// Releases TIOCEXCL again unless the open went through: on a pseudo-terminal
+// the flag outlives the descriptor and would lock out a later open by a user
+// who is not root.
+class ExclusiveClaim {
+public:
+    explicit ExclusiveClaim(int fd) : m_fd(fd) {}
+    ~ExclusiveClaim()
+    {
+        if (!m_bKeep) {
+            [[maybe_unused]] const int released = ::ioctl(m_fd, TIOCNXCL);
+        }
+    }
+    ExclusiveClaim(const ExclusiveClaim&) = delete;
+    ExclusiveClaim& operator=(const ExclusiveClaim&) = delete;
+    void Keep() { m_bKeep = true; }
+
+private:
+    int m_fd;
+    bool m_bKeep = false;
+};
+
+}  // namespace
+
+CSerialDevice::CSerialDevice() : m_pImpl(std::make_unique<Impl>()) {}
+
+CSerialDevice::~CSerialDevice()
+{
+    Close();
+}
+
+bool CSerialDevice::Open(const std::string& portName)
+{
+    Close();
+    Impl& d = *m_pImpl;
+    const std::string path = ResolvePortName(portName);
+    if (path.empty()) {
+        d.lastError = ENOENT;  // a name that names no device
+        return false;
+    }
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // The advisory lock keeps out other programs that honour it (and root, whom
+    // TIOCEXCL does not stop); TIOCEXCL keeps out everyone else.
+    if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.Get(), TIOCEXCL) != 0)
+        return d.Fail();
+    ExclusiveClaim claim(fd.Get());
+    termios probe{};
+    if (::tcgetattr(fd.Get(), &probe) != 0)
+        return d.Fail();  // not a serial device
+    claim.Keep();
+    d.fd = std::move(fd);
+    d.timeouts = CommTimeouts{};
+    d.lastError = 0;
+    return true;
+}
+
+bool CSerialDevice::IsOpen() const
+{
+    return m_pImpl->fd.IsValid();
+}
+
+bool CSerialDevice::Close()
+{
+    Impl& d = *m_pImpl;
+    if (!d.fd.IsValid())
+        return true;
+    RestoreSettings();
+    [[maybe_unused]] const int released = ::ioctl(d.fd.Get(), TIOCNXCL);
+    return d.fd.Close() == 0 || d.Fail();
+}
+
+bool CSerialDevice::SaveSettings()
+{
+    Impl& d = *m_pImpl;
+    return d.savedLine.Save(d.fd.Get()) || d.Fail();
+}
+
+bool CSerialDevice::RestoreSettings()
+{
+    Impl& d = *m_pImpl;
+    d.lowLatency.Restore(d.fd.Get());
+    return d.savedLine.Restore(d.fd.Get()) || d.Fail();
+}
+
+bool CSerialDevice::SetLine(const SerialLineSettings& line)
+{
+    Impl& d = *m_pImpl;
+    errno = EINVAL;  // a value without a termios form
+    if (!ApplyLine(d.fd.Get(), line))
+        return d.Fail();
+    // Devices without modem lines (pseudo-terminals, some USB bridges) refuse
+    // these; the line works without them.
+    int dtr = TIOCM_DTR;
+    int rts = TIOCM_RTS;
+    [[maybe_unused]] const int dtrSet = ::ioctl(d.fd.Get(), TIOCMBIS, &dtr);
+    [[maybe_unused]] const int rtsSet = ::ioctl(d.fd.Get(), WantsRtsOn(line) ? TIOCMBIS : TIOCMBIC, &rts);
+    d.lowLatency.Request(d.fd.Get());
+    return true;
+}
+
+bool CSerialDevice::SetTimeouts(const CommTimeouts& timeouts)
+{
+    m_pImpl->timeouts = timeouts;
+    return true;
+}
+
+const CommTimeouts& CSerialDevice::GetTimeouts() const
+{
+    return m_pImpl->timeouts;
+}
+
+bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame)
+{
+    Impl& d = *m_pImpl;
+    received = 0;
+    if (d.IsClosed())
+        return false;
+    const CommTimeouts& t = d.timeouts;
+    const bool bTotalLimit = t.readTotalMultiplier != 0 || t.readTotalConstant != 0;
+    const bool bIntervalLimit = t.readInterval != 0 && t.readInterval != CommTimeouts::kMaxDword;
+    const CDeadline total = t.ReadsReturnAtOnce() ? CDeadline::In(0)
+                            : bTotalLimit ? CDeadline::In(static_cast<int64_t>(length) * t.readTotalMultiplier + t.readTotalConstant)
+                                          : CDeadline::Never();
+    bool bFrameStarted = continuesFrame;
+    while (received < length) {
+        // With VMIN and VTIME 0 a read of an empty tty gives 0 at once.
+        const ssize_t n = ::read(d.fd.Get(), buffer + received, length - received);
+        if (n > 0) {
+            received += static_cast<size_t>(n);
+            d.lastByte = CDeadline::In(t.readInterval);
+            bFrameStarted = true;
+            if (t.ReadsReturnAtOnce())
+                break;  // one read takes all the driver holds
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return d.Fail();
+        const CDeadline wait = bFrameStarted && bIntervalLimit ? CDeadline::Earlier(total, d.lastByte) : total;
+        if (wait.HasPassed())
+            break;  // the time in force is up
+        const InputWait ready = WaitForInput(wait);
+        if (ready == InputWait::Failed)
+            return false;
+        if (ready == InputWait::HungUp) {
+            errno = EIO;  // nothing will come any more
+            return d.Fail();
+        }
+    }
+    return true;
+}
+
+bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt)
+{
+    Impl& d = *m_pImpl;
+    written = 0;
+    if (d.IsClosed())
+        return false;
+    const CommTimeouts& t = d.timeouts;
+    const bool bLimited = t.writeTotalMultiplier != 0 || t.writeTotalConstant != 0;
+    const CDeadline deadline = bLimited ? CDeadline::In(static_cast<int64_t>(length) * t.writeTotalMultiplier + t.writeTotalConstant)
+                                        : CDeadline::Never();
+    while (written < length) {
+        const ssize_t n = ::write(d.fd.Get(), data + written, length - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return d.Fail();
+        if (deadline.HasPassed())
+            break;  // a write time-out is no failure: `written` tells
+        pollfd fds[2];
+        const nfds_t count = WatchedDescriptors(fds, d.fd.Get(), POLLOUT, interrupt);
+        if (PollUntil(fds, count, deadline) < 0)
+            return d.Fail();
+        if (fds[1].revents != 0)
+            break;  // interrupted
+    }
+    return true;
+}
+
+InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
+{
+    Impl& d = *m_pImpl;
+    if (d.IsClosed())
+        return InputWait::Failed;
+    pollfd fds[2];
+    const nfds_t count = WatchedDescriptors(fds, d.fd.Get(), POLLIN, interrupt);
+    const int ready = PollUntil(fds, count, deadline);
+    if (ready < 0 || (fds[0].revents & POLLNVAL)) {
+        d.lastError = ready < 0 ? errno : EBADF;
+        return InputWait::Failed;
+    }
+    if (fds[0].revents & POLLIN)
+        return InputWait::Input;
+    if (fds[0].revents != 0)
+        return InputWait::HungUp;
+    return ready > 0 ? InputWait::Interrupted : InputWait::Timeout;
+}
+
+bool CSerialDevice::Purge(PurgeQueues queues)
+{
+    Impl& d = *m_pImpl;
+    if (d.IsClosed())
+        return false;
+    return ::tcflush(d.fd.Get(), queues == PurgeQueues::Input ? TCIFLUSH : TCIOFLUSH) == 0 || d.Fail();
+}
+
+bool CSerialDevice::DrainOutput()
+{
+    Impl& d = *m_pImpl;
+    return ::tcdrain(d.fd.Get()) == 0 || d.Fail();
+}
+
+size_t CSerialDevice::OutputQueueLength() const
+{
+    int count = 0;
+    if (!IsOpen() || ::ioctl(m_pImpl->fd.Get(), TIOCOUTQ, &count) != 0 || count < 0)
+        return 0;
+    return static_cast<size_t>(count);
+}
+
+int CSerialDevice::LastError() const
+{
+    return m_pImpl->lastError;
+}
+
+}  // namespace quillon
