@@ -78,6 +78,10 @@ for page in quillon-cli quillon-modbus quillon-devsim; do
 done
 MANPAGER=cat man quillon-cli | grep -q -- '--ports='
 
+# A firmware file to complete and to program.
+cd /tmp
+quillon-devsim --make-firmware sample.ktc --product 5 --records 40
+
 # The completion, loaded as bash-completion loads it for an interactive shell.
 source /usr/share/bash-completion/bash_completion
 complete_words() {
@@ -90,10 +94,13 @@ complete_words() {
 [ "$(complete_words quillon-cli --list)" = "--list-ports" ]
 [ "$(complete_words quillon-modbus -p1 read-h)" = "read-holding" ]
 [ "$(complete_words quillon-devsim --hang)" = "--hangup-after" ]
+[ "$(complete_words quillon-modbus --parity=)" = "none odd even" ]
+[ "$(complete_words quillon-cli -f sam)" = "sample.ktc" ]
+[ "$(complete_words quillon-cli -fsam)" = "-fsample.ktc" ]
+[[ " $(QUILLON_COM7=/dev/null complete_words quillon-cli -p '') " == *" 7 "* ]]
+[[ " $(QUILLON_COM7=/dev/null complete_words quillon-cli -p) " == *" -p7 "* ]]
 
 # A run from the installed paths, into the simulated device.
-cd /tmp
-quillon-devsim --make-firmware sample.ktc --product 5 --records 40
 quillon-devsim --expect sample.ktc --link /tmp/device --json /tmp/device.json >/dev/null &
 for _ in $(seq 50); do [ -e /tmp/device ] && break; sleep 0.1; done
 QUILLON_COM5=/tmp/device quillon-cli -p 5 -f sample.ktc --closeafter=20 | tail -1
