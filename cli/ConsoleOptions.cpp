@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/ProgramRunner.h"
+#include "core/CommandLineSplit.h"
 
 namespace quillon {
 
@@ -36,6 +37,24 @@ ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments)
         arguments.erase(removed, arguments.end());
     }
     return result;
+}
+
+std::string WithoutConsoleOptions(const std::string& commandLine)
+{
+    // Cut where the parser cuts, so joining the pieces again with single
+    // spaces gives back the rest of the line exactly.
+    std::string line;
+    bool first = true;
+    for (const std::string& piece : SplitCommandLine(commandLine)) {
+        const std::string argument = TrimArgument(piece);
+        const bool bConsoleOption = std::any_of(std::begin(kConsoleOptions), std::end(kConsoleOptions),
+                                                [&](const ConsoleOptionRow& row) { return argument == row.m_pszName; });
+        if (bConsoleOption && !first)
+            continue;
+        line += (first ? "" : " ") + piece;
+        first = false;
+    }
+    return line;
 }
 
 std::string ConsoleUsageText()

@@ -55,8 +55,8 @@ bool ParseConsoleCommandLine(const std::vector<std::string>& arguments, ProgramO
     bool accepted = false;
     {
         CMessageBoxScope scope(&held);
-        accepted = ParseOptions(BuildCommandLineText(arguments), FindFirstPlainArgument(arguments),
-                                options, diagnostics);
+        accepted = ParseOptions(WithoutConsoleOptions(ProcessCommandLineText(arguments)),
+                                FindFirstPlainArgument(arguments), options, diagnostics);
     }
     held.Print(options.m_nExitCode == 0 ? stdout : stderr);
     return accepted;

@@ -1,8 +1,10 @@
 #pragma once
-// SIGINT and SIGTERM as an event the main thread waits on, so a run can be
-// stopped cleanly instead of the process being killed in the middle of it.
+// SIGINT and SIGTERM (on Windows Ctrl+C and Ctrl+Break, read as SIGINT) as an
+// event the main thread waits on, so a run can be stopped cleanly instead of
+// the process being killed in the middle of it.
 
 #include <csignal>
+#include <string>
 
 #include "platform/Event.h"
 
@@ -18,16 +20,21 @@ public:
     CEvent& Event() { return m_event; }
     // The signal caught, or 0.
     int Caught() const;
+    // Its name for the operator ("Interrupt").
+    static std::string SignalName(int signalNumber);
 
 private:
     CEvent m_event{CEvent::Reset::Manual};
+#ifndef _WIN32
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
+#endif
 };
 
 // Keeps SIGINT and SIGTERM away from the threads started in its scope (they
 // inherit the mask), so only the main thread sees them and no wait of the
-// run is cut short by a signal.
+// run is cut short by a signal. Windows delivers console events on a thread of
+// their own, so there it has nothing to do.
 class CBlockedInterrupts {
 public:
     CBlockedInterrupts();
@@ -35,8 +42,10 @@ public:
     CBlockedInterrupts(const CBlockedInterrupts&) = delete;
     CBlockedInterrupts& operator=(const CBlockedInterrupts&) = delete;
 
+#ifndef _WIN32
 private:
     sigset_t m_old {};
+#endif
 };
 
 }  // namespace quillon

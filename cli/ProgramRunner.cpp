@@ -75,7 +75,8 @@ int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics)
     HandleQueued(receiver, page);
     progress.Finish();
     if (signalNumber != 0) {
-        std::fprintf(stderr, "Programming cancelled (%s).\n", strsignal(signalNumber));
+        std::fprintf(stderr, "Programming cancelled (%s).\n",
+                     CInterruptSignals::SignalName(signalNumber).c_str());
         return kExitSignalBase + signalNumber;
     }
     return options.m_nExitCode;

@@ -40,7 +40,7 @@ int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFi
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv, argv + argc);
+    std::vector<std::string> arguments = ProcessArguments(argc, argv);
     const ConsoleOptions console = ExtractConsoleOptions(arguments);
     if (console.m_bListPorts) {
         return PrintSerialPortList(stdout);

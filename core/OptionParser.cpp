@@ -1,13 +1,15 @@
 #include "core/OptionParser.h"
 
-#include <unistd.h>
+#include <filesystem>
 
 #include "core/CommandLineSplit.h"
 #include "core/ExitCodes.h"
 #include "core/NumberReaders.h"
 #include "core/ResetRequest.h"
 #include "core/Usage.h"
+#include "platform/CommandLineText.h"
 #include "platform/MessageBox.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace quillon {
 
@@ -22,10 +24,10 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// Rules 4 to 6: "-" followed by one option letter.
+// Rules 4 to 6: "-" (on Windows also "/") followed by one option letter.
 bool IsLetterOption(const std::string& arg, char letter)
 {
-    return arg.size() >= 2 && arg[0] == '-' && arg[1] == letter;
+    return arg.size() >= 2 && StartsOption(arg[0]) && arg[1] == letter;
 }
 
 std::string AfterFirstEquals(const std::string& arg)
@@ -103,7 +105,7 @@ Outcome COptionParser::Examine(const std::string& arg)
         return BaudRate(arg);
     }
     // A readable file or folder is the plain file argument (or a further one).
-    if (access(arg.c_str(), R_OK) == 0) {
+    if (CanReadPath(arg)) {
         return Outcome::Continue;
     }
     return Unknown(arg);
@@ -133,7 +135,8 @@ Outcome COptionParser::Verbose(const std::string& arg)
     if (log.is_open()) {
         return Error("Error: can only specify one --verbose log file name");
     }
-    log.open(AfterFirstEquals(arg), std::ios::out | std::ios::trunc);
+    // A UTF-8 name; on Windows the path opens it through the wide call.
+    log.open(std::filesystem::u8path(AfterFirstEquals(arg)), std::ios::out | std::ios::trunc);
     if (!log.is_open()) {
         return Error("Error: can't open the given --verbose log file for writing");
     }

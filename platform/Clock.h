@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace quillon {
 
@@ -12,5 +14,8 @@ int64_t MonotonicNanoseconds();
 
 // Sleeps the calling thread for the given milliseconds (an uninterruptible pause).
 void SleepMs(uint32_t ms);
+
+// Local time in the form of ctime(): "Wed Jun 30 21:49:08 1993\n".
+std::string LocalTimeText(std::time_t when);
 
 }  // namespace quillon

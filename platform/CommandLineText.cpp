@@ -65,10 +65,10 @@ std::string BuildCommandLineText(const std::vector<std::string>& arguments)
 
 std::string FindFirstPlainArgument(const std::vector<std::string>& arguments)
 {
-    const std::vector<std::string> joined = JoinOptionValues(arguments);
-    for (size_t i = 1; i < joined.size(); ++i) {
-        if (!joined[i].empty() && joined[i][0] != '-') {
-            return joined[i];
+    const std::vector<std::string> written = ArgumentsAsTheParserReads(arguments);
+    for (size_t i = 1; i < written.size(); ++i) {
+        if (!written[i].empty() && !StartsOption(written[i][0])) {
+            return written[i];
         }
     }
     return {};

@@ -1,6 +1,6 @@
 #pragma once
-// Linux hands over its arguments already split; the parser works on one raw
-// command line as the loader was designed to. These rebuild it.
+// The parser works on one raw command line. Windows hands a program exactly
+// that; Linux hands over its arguments already split, and these rebuild it.
 
 #include <string>
 #include <vector>
@@ -19,10 +19,26 @@ std::vector<std::string> JoinOptionValues(const std::vector<std::string>& argume
 // quotes.
 std::string BuildCommandLineText(const std::vector<std::string>& arguments);
 
-// The first argument after the program that does not begin with '-' (only
-// '-' introduces an option here: an absolute path begins with '/'), once the
-// option values are joined. Empty arguments are passed over. Empty when there
-// is none.
+// The arguments as the parser reads them: on Linux with their option values
+// joined (JoinOptionValues); on Windows, where values are written glued, as
+// they are.
+std::vector<std::string> ArgumentsAsTheParserReads(const std::vector<std::string>& arguments);
+
+// Whether an argument beginning with this character is an option: '-' on
+// both systems, '/' too on Windows (on Linux an absolute path begins with '/').
+bool StartsOption(char first);
+
+// The first argument after the program that is not an option, as the parser
+// reads the arguments. Empty arguments are passed over. Empty when there is
+// none.
 std::string FindFirstPlainArgument(const std::vector<std::string>& arguments);
+
+// The process's arguments in UTF-8, program path first: argv on Linux, the
+// system's split of the wide command line on Windows.
+std::vector<std::string> ProcessArguments(int argc, char** argv);
+
+// The process's raw command line in UTF-8: the system's own on Windows,
+// rebuilt from the arguments on Linux.
+std::string ProcessCommandLineText(const std::vector<std::string>& arguments);
 
 }  // namespace quillon

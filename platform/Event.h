@@ -1,6 +1,7 @@
 #pragma once
-// Win32-style events on Linux. Each event is an eventfd, so a thread can wait on
-// an event together with another event or a device descriptor in one poll().
+// Manual- and auto-reset events. On Linux each event is an eventfd, so a thread
+// can wait on an event together with another event or a device descriptor in
+// one poll(); on Windows it is an event object (CreateEvent).
 
 #include <cstdint>
 
@@ -23,21 +24,31 @@ public:
     void Set();
     void Reset();
     bool IsSet() const;          // polled without waiting; never consumes
+#ifdef _WIN32
+    void* Handle() const { return m_handle; }  // the event object, for WaitForMultipleObjects
+#else
     int Descriptor() const { return m_fd; }  // readable while raised
+#endif
     bool IsAutoReset() const { return m_reset == ResetMode::Auto; }
 
     // Waits up to timeoutMs (kInfinite: no limit). An auto-reset event is lowered
     // by the wait that sees it.
     WaitResult Wait(uint32_t timeoutMs);
 
+#ifndef _WIN32
     // Called by a waiter that saw the descriptor readable: for an auto-reset
     // event it consumes the signal; false when another waiter took it first.
     bool Claim();
+#endif
 
     static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 private:
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
     int m_fd = -1;
+#endif
     ResetMode m_reset;
 };
 

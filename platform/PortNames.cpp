@@ -1,25 +1,11 @@
 #include "platform/PortNames.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 namespace quillon {
 
 namespace {
-
-struct DefaultRange {
-    int firstCom;
-    const char* family;  // device name without its number
-};
-
-// 32 ports per family, in COM-number order.
-constexpr DefaultRange kDefaultTable[] = {
-    {1, "ttyS"},
-    {33, "ttyUSB"},
-    {65, "ttyACM"},
-};
-constexpr int kPortsPerFamily = 32;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -32,8 +18,9 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
-// The number written in text[from..], or -1 when that is not all digits.
-int NumberAt(const std::string& text, size_t from)
+}  // namespace
+
+int DigitsValue(const std::string& text, size_t from)
 {
     if (from >= text.size() || text.size() - from > 9)
         return -1;
@@ -46,25 +33,10 @@ int NumberAt(const std::string& text, size_t from)
     return number;
 }
 
-}  // namespace
-
 int ComNumberFromPortName(const std::string& portName)
 {
-    const int number = StartsWithNoCase(portName, "COM") ? NumberAt(portName, 3) : 0;
+    const int number = StartsWithNoCase(portName, "COM") ? DigitsValue(portName, 3) : 0;
     return number > 0 ? number : 0;
-}
-
-int ComNumberForDeviceName(const std::string& deviceName)
-{
-    for (const DefaultRange& range : kDefaultTable) {
-        const std::string family = range.family;
-        if (deviceName.compare(0, family.size(), family) != 0)
-            continue;
-        const int index = NumberAt(deviceName, family.size());
-        if (index >= 0 && index < kPortsPerFamily)
-            return range.firstCom + index;
-    }
-    return 0;
 }
 
 std::string ResolvePortName(const std::string& portName)
@@ -77,21 +49,6 @@ std::string ResolvePortName(const std::string& portName)
     if (!name.empty() && name[0] == '/')
         return name;
     return DevicePathForComNumber(ComNumberFromPortName(name));
-}
-
-std::string DevicePathForComNumber(int comNumber)
-{
-    if (comNumber <= 0)
-        return {};
-    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
-    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
-        return overridden;
-    for (const DefaultRange& range : kDefaultTable) {
-        const int index = comNumber - range.firstCom;
-        if (index >= 0 && index < kPortsPerFamily)
-            return "/dev/" + std::string(range.family) + std::to_string(index);
-    }
-    return {};
 }
 
 std::string ComDeviceName(int comNumber)

@@ -1,7 +1,8 @@
 #pragma once
-// COM numbers on Linux: "COM12" and "\\.\COM12" name the same port.
-// QUILLON_COM<n> in the environment overrides the default table
-// (COM1-32 ttyS0-31, COM33-64 ttyUSB0-31, COM65-96 ttyACM0-31).
+// COM numbers: "COM12" and "\\.\COM12" name the same port.
+// On Windows a port's device is "\\.\COM<n>". On Linux QUILLON_COM<n> in the
+// environment overrides the default table (COM1-32 ttyS0-31, COM33-64
+// ttyUSB0-31, COM65-96 ttyACM0-31).
 
 #include <string>
 
@@ -16,9 +17,13 @@ std::string DevicePathForComNumber(int comNumber);
 // The number of a "COM<n>" name in any letter case, or 0 for anything else.
 int ComNumberFromPortName(const std::string& portName);
 
-// The default table read backwards: the COM number of a device name such as
-// "ttyUSB0" (no overrides), or 0 when the table has none for it.
+// Linux: the default table read backwards: the COM number of a device name
+// such as "ttyUSB0" (no overrides), or 0 when the table has none for it.
 int ComNumberForDeviceName(const std::string& deviceName);
+
+// The number written in text[from..], or -1 when that is not all digits (or
+// too long for an int).
+int DigitsValue(const std::string& text, size_t from);
 
 // The run's device name for a port number: "COM%i" up to 9, "\\.\COM%i" above.
 std::string ComDeviceName(int comNumber);

@@ -1,13 +1,17 @@
 #pragma once
-// A regular file opened for reading while other writers are kept out, as far
-// as Linux allows: a shared advisory lock (flock) that cooperating writers
-// respect. Reads are buffered; the descriptor is owned.
+// A regular file opened for reading while other writers are kept out: on
+// Windows by sharing read access only, on Linux as far as it allows, by a
+// shared advisory lock (flock) that cooperating writers respect. Reads are
+// buffered; the descriptor is owned.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace quillon {
+
+// Whether the file or folder at path exists and may be read.
+bool CanReadPath(const std::string& path);
 
 class CReadOnlyFile {
 public:

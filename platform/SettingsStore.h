@@ -1,10 +1,12 @@
 #pragma once
-// The application's persisted values, kept with QSettings in the layout of the
-// registry key the loader was designed for: organisation "Kestrana
-// Corporation", application = the program's file name, values in sections.
-// On Linux: $XDG_CONFIG_HOME/Kestrana Corporation/<program>.conf (~/.config
-// when XDG_CONFIG_HOME is unset). The path is worked out at every access, so a
-// changed environment takes effect at once.
+// The application's persisted values: organisation "Kestrana Corporation",
+// application = the program's file name, values in sections.
+// On Windows: the registry key HKEY_CURRENT_USER\Software\Kestrana
+// Corporation\<program>\<section>, numbers as DWORD values, texts as strings,
+// bytes as binary.
+// On Linux: QSettings in $XDG_CONFIG_HOME/Kestrana Corporation/<program>.conf
+// (~/.config when XDG_CONFIG_HOME is unset). The path is worked out at every
+// access, so a changed environment takes effect at once.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +18,7 @@ class CSettingsStore {
 public:
     explicit CSettingsStore(std::string applicationName);
 
+    // Where the values live, for messages: the file, or the registry key.
     std::string FilePath() const;
 
     // The value, or the default when it is missing or not a number.
@@ -27,7 +30,7 @@ public:
     bool GetProfileBinary(const std::string& section, const std::string& entry,
                           std::vector<uint8_t>& value) const;
 
-    // false when the settings file could not be written.
+    // false when the value could not be written.
     bool WriteProfileInt(const std::string& section, const std::string& entry, int32_t value);
     bool WriteProfileString(const std::string& section, const std::string& entry,
                             const std::string& value);

@@ -3,7 +3,9 @@
 #include <ctime>
 
 #include "core/ProductCatalogue.h"
+#include "platform/Clock.h"
 #include "platform/PortNames.h"
+#include "platform/TextFile.h"
 #include "programmer/AttentionHandshake.h"
 #include "programmer/ModbusPreparation.h"
 #include "programmer/PortCallTimeouts.h"
@@ -43,14 +45,12 @@ CProgrammingRun::DumpFile CProgrammingRun::OpenDebugDump()
     const std::string& name = m_state.m_strLogFile;
     if (name.empty())
         return nullptr;
-    DumpFile file(std::fopen(name.c_str(), "w"));
+    DumpFile file(OpenTextFile(name, "w"));
     if (!file) {
         m_state.m_hWnd.PostLog("* Warning: unable to open log file (%s)\n", name.c_str());
         return nullptr;
     }
-    const std::time_t now = std::time(nullptr);
-    char stamp[32];  // ctime form: 24 characters and a newline
-    std::fprintf(file.get(), "Quillon debug dump started %s\n", ctime_r(&now, stamp));
+    std::fprintf(file.get(), "Quillon debug dump started %s\n", LocalTimeText(std::time(nullptr)).c_str());
     return file;
 }
 

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing.
+# With the argument "windows": those of the Windows build and its tests under
+# Wine instead (scripts/windows-test.sh); a failure there is the caller's to judge.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libmodbus-dev libudev-dev
-  mbpoll
-  scdoc librsvg2-bin desktop-file-utils man-db file
-)
+if [ "${1:-}" = "windows" ]; then
+  packages=(
+    g++-mingw-w64-x86-64-posix googletest
+    wine wine64
+    zip
+  )
+else
+  packages=(
+    build-essential cmake ninja-build pkg-config
+    clang libclang-rt-14-dev
+    qt6-base-dev libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libmodbus-dev libudev-dev
+    mbpoll
+    scdoc librsvg2-bin desktop-file-utils man-db file
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

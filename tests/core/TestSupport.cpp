@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include "core/Crc16.h"
@@ -29,11 +30,17 @@ MessageAnswer CRecordingMessageBox::Show(const std::string& text, MessageIcon ic
 
 CTempDir::CTempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-core-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    // A fresh name: create_directory reports false for one that exists.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("quillon-core-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path)) {
+            m_strPath = path.string();
+            return;
+        }
     }
-    m_strPath = pattern;
+    throw std::runtime_error("no fresh temporary folder");
 }
 
 CTempDir::~CTempDir()

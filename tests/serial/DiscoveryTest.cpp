@@ -9,7 +9,7 @@
 
 #include "cli/PortList.h"
 #include "serial/SerialPortDiscovery.h"
-#include "serial/UdevPortNames.h"
+#include "serial/posix/UdevPortNames.h"
 #include "tests/serial/SerialTestData.h"
 
 extern char** environ;

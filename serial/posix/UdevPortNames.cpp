@@ -1,4 +1,4 @@
-#include "serial/UdevPortNames.h"
+#include "serial/posix/UdevPortNames.h"
 
 #include <libudev.h>
 

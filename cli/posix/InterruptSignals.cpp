@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace quillon {
 
@@ -54,6 +55,11 @@ CInterruptSignals::~CInterruptSignals()
 int CInterruptSignals::Caught() const
 {
     return g_caughtSignal;
+}
+
+std::string CInterruptSignals::SignalName(int signalNumber)
+{
+    return strsignal(signalNumber);
 }
 
 CBlockedInterrupts::CBlockedInterrupts()

@@ -1,0 +1,11 @@
+#include "platform/Clock.h"
+
+namespace quillon {
+
+std::string LocalTimeText(std::time_t when)
+{
+    char text[32] = {};  // 24 characters, a line end and a NUL
+    return ::ctime_r(&when, text) != nullptr ? text : "";
+}
+
+}  // namespace quillon

@@ -1,0 +1,53 @@
+#include "platform/PortNames.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace quillon {
+
+namespace {
+
+struct DefaultRange {
+    int firstCom;
+    const char* family;  // device name without its number
+};
+
+// 32 ports per family, in COM-number order.
+constexpr DefaultRange kDefaultTable[] = {
+    {1, "ttyS"},
+    {33, "ttyUSB"},
+    {65, "ttyACM"},
+};
+constexpr int kPortsPerFamily = 32;
+
+}  // namespace
+
+int ComNumberForDeviceName(const std::string& deviceName)
+{
+    for (const DefaultRange& range : kDefaultTable) {
+        const std::string family = range.family;
+        if (deviceName.compare(0, family.size(), family) != 0)
+            continue;
+        const int index = DigitsValue(deviceName, family.size());
+        if (index >= 0 && index < kPortsPerFamily)
+            return range.firstCom + index;
+    }
+    return 0;
+}
+
+std::string DevicePathForComNumber(int comNumber)
+{
+    if (comNumber <= 0)
+        return {};
+    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
+    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
+        return overridden;
+    for (const DefaultRange& range : kDefaultTable) {
+        const int index = comNumber - range.firstCom;
+        if (index >= 0 && index < kPortsPerFamily)
+            return "/dev/" + std::string(range.family) + std::to_string(index);
+    }
+    return {};
+}
+
+}  // namespace quillon

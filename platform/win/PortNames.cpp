@@ -1,0 +1,13 @@
+#include "platform/PortNames.h"
+
+#include <string>
+
+namespace quillon {
+
+std::string DevicePathForComNumber(int comNumber)
+{
+    // The device namespace form opens every port, COM10 and above included.
+    return comNumber > 0 ? "\\\\.\\COM" + std::to_string(comNumber) : std::string();
+}
+
+}  // namespace quillon

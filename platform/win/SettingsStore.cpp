@@ -1,0 +1,161 @@
+#include "platform/SettingsStore.h"
+
+#include <windows.h>
+// The profile functions of the old INI interface are macros; these are ours.
+#undef GetProfileInt
+#undef GetProfileString
+#undef WriteProfileString
+
+#include <cstring>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "platform/win/WinText.h"
+
+namespace quillon {
+
+namespace {
+
+const char kCompanyKey[] = "Software\\Kestrana Corporation\\";
+
+// An open registry key, closed when it goes.
+class CRegistryKey {
+public:
+    CRegistryKey() = default;
+    ~CRegistryKey()
+    {
+        if (m_hKey != nullptr)
+            ::RegCloseKey(m_hKey);
+    }
+    CRegistryKey(const CRegistryKey&) = delete;
+    CRegistryKey& operator=(const CRegistryKey&) = delete;
+
+    bool Open(const std::wstring& path)
+    {
+        return ::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_hKey) == ERROR_SUCCESS;
+    }
+    bool Create(const std::wstring& path)
+    {
+        return ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_WRITE, nullptr, &m_hKey, nullptr) == ERROR_SUCCESS;
+    }
+
+    // The value's data when it has the given type.
+    bool Query(const std::string& entry, DWORD wantedType, std::vector<BYTE>& data) const
+    {
+        const std::wstring name = WidenUtf8(entry);
+        DWORD type = 0;
+        DWORD size = 0;
+        if (::RegQueryValueExW(m_hKey, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+            type != wantedType)
+            return false;
+        data.assign(size, 0);
+        if (::RegQueryValueExW(m_hKey, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
+            type != wantedType)
+            return false;
+        data.resize(size);
+        return true;
+    }
+
+    bool Set(const std::string& entry, DWORD type, const void* data, size_t size)
+    {
+        return ::RegSetValueExW(m_hKey, WidenUtf8(entry).c_str(), 0, type, static_cast<const BYTE*>(data),
+                                static_cast<DWORD>(size)) == ERROR_SUCCESS;
+    }
+
+private:
+    HKEY m_hKey = nullptr;
+};
+
+}  // namespace
+
+CSettingsStore::CSettingsStore(std::string applicationName)
+    : m_strApplication(std::move(applicationName))
+{
+}
+
+std::string CSettingsStore::FilePath() const
+{
+    return "HKEY_CURRENT_USER\\" + std::string(kCompanyKey) + m_strApplication;
+}
+
+namespace {
+
+std::wstring SectionPath(const std::string& application, const std::string& section)
+{
+    return WidenUtf8(kCompanyKey + application + "\\" + section);
+}
+
+bool ReadValue(const std::string& application, const std::string& section, const std::string& entry,
+               DWORD type, std::vector<BYTE>& data)
+{
+    CRegistryKey key;
+    return key.Open(SectionPath(application, section)) && key.Query(entry, type, data);
+}
+
+bool WriteValue(const std::string& application, const std::string& section, const std::string& entry,
+                DWORD type, const void* data, size_t size)
+{
+    CRegistryKey key;
+    return key.Create(SectionPath(application, section)) && key.Set(entry, type, data, size);
+}
+
+}  // namespace
+
+int32_t CSettingsStore::GetProfileInt(const std::string& section, const std::string& entry,
+                                      int32_t defaultValue) const
+{
+    std::vector<BYTE> data;
+    if (!ReadValue(m_strApplication, section, entry, REG_DWORD, data) || data.size() != sizeof(DWORD))
+        return defaultValue;
+    DWORD value = 0;
+    std::memcpy(&value, data.data(), sizeof value);
+    return static_cast<int32_t>(value);
+}
+
+std::string CSettingsStore::GetProfileString(const std::string& section, const std::string& entry,
+                                             const std::string& defaultValue) const
+{
+    std::vector<BYTE> data;
+    if (!ReadValue(m_strApplication, section, entry, REG_SZ, data))
+        return defaultValue;
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    // The stored terminator, if any, is not part of the text.
+    text.resize(std::wcslen(text.c_str()));
+    return NarrowToUtf8(text);
+}
+
+bool CSettingsStore::GetProfileBinary(const std::string& section, const std::string& entry,
+                                      std::vector<uint8_t>& value) const
+{
+    std::vector<BYTE> data;
+    if (!ReadValue(m_strApplication, section, entry, REG_BINARY, data))
+        return false;
+    value.assign(data.begin(), data.end());
+    return true;
+}
+
+bool CSettingsStore::WriteProfileInt(const std::string& section, const std::string& entry,
+                                     int32_t value)
+{
+    const DWORD number = static_cast<DWORD>(value);
+    return WriteValue(m_strApplication, section, entry, REG_DWORD, &number, sizeof number);
+}
+
+bool CSettingsStore::WriteProfileString(const std::string& section, const std::string& entry,
+                                        const std::string& value)
+{
+    const std::wstring text = WidenUtf8(value);
+    return WriteValue(m_strApplication, section, entry, REG_SZ, text.c_str(),
+                      (text.size() + 1) * sizeof(wchar_t));
+}
+
+bool CSettingsStore::WriteProfileBinary(const std::string& section, const std::string& entry,
+                                        const std::vector<uint8_t>& value)
+{
+    return WriteValue(m_strApplication, section, entry, REG_BINARY, value.data(), value.size());
+}
+
+}  // namespace quillon
