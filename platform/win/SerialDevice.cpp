@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/Deadline.h"
@@ -14,6 +15,7 @@ namespace quillon {
 namespace {
 
 constexpr DWORD kDriverQueueSize = 1024;
+constexpr DWORD kLineEventPollMs = 2;
 
 // One overlapped call with its own completion signal, so a thread that waits
 // for input and another that writes never share one.
@@ -78,8 +80,8 @@ COMMTIMEOUTS ToCommTimeouts(const CommTimeouts& t)
                         t.writeTotalConstant};
 }
 
-// A serial write that ran out of time is no failure: the count tells.
-bool IsWriteTimeout(DWORD error)
+// A serial read or write that ran out of time is no failure: the count tells.
+bool IsTimeout(DWORD error)
 {
     return error == ERROR_TIMEOUT || error == ERROR_SEM_TIMEOUT;
 }
@@ -134,14 +136,23 @@ struct CSerialDevice::Impl {
     {
         if (!bStarted && ::GetLastError() != ERROR_IO_PENDING)
             return Fail();
-        return ::GetOverlappedResult(hPort, call.Get(), &count, TRUE) || Fail();
+        return ::GetOverlappedResult(hPort, call.Get(), &count, TRUE) || IsTimeout(::GetLastError()) || Fail();
     }
 
-    // Gives up a pending call and waits until the system has let go of it.
+    // Gives up a pending read or write and waits until the system has let go
+    // of it.
     void Abandon(COverlappedCall& call, DWORD& count)
     {
         ::CancelIoEx(hPort, call.Get());
         ::GetOverlappedResult(hPort, call.Get(), &count, TRUE);
+    }
+
+    // Ends a pending WaitCommEvent: setting the event mask completes it at once.
+    void AbandonLineWait(COverlappedCall& call)
+    {
+        DWORD unused = 0;
+        ::SetCommMask(hPort, EV_RXCHAR);
+        ::GetOverlappedResult(hPort, call.Get(), &unused, TRUE);
     }
 };
 
@@ -260,11 +271,22 @@ bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool 
         if (ready != InputWait::Input)
             return false;
     }
+    DWORD wanted = static_cast<DWORD>(length);
+    // A read that returns at once asks only for what the driver holds: some
+    // drivers (Wine's) keep an overlapped read pending even then.
+    if (t.ReadsReturnAtOnce()) {
+        DWORD queued = 0;
+        if (!d.InputQueued(queued))
+            return false;
+        wanted = std::min(wanted, queued);
+        if (wanted == 0)
+            return true;
+    }
     COverlappedCall call;
     if (!call.IsReady())
         return d.Fail();
     DWORD count = 0;
-    const BOOL bStarted = ::ReadFile(d.hPort, buffer, static_cast<DWORD>(length), &count, call.Get());
+    const BOOL bStarted = ::ReadFile(d.hPort, buffer, wanted, &count, call.Get());
     if (!d.Finish(call, bStarted, count))
         return false;
     received = count;
@@ -298,7 +320,7 @@ bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, C
     }
     const bool bDone = ::GetOverlappedResult(d.hPort, call.Get(), &count, TRUE) != 0;
     written = count;
-    return bDone || IsWriteTimeout(::GetLastError()) || d.Fail();
+    return bDone || IsTimeout(::GetLastError()) || d.Fail();
 }
 
 InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
@@ -311,12 +333,15 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
         d.Fail();
         return InputWait::Failed;
     }
+    const HANDLE hInterrupt = interrupt != nullptr ? interrupt->Handle() : nullptr;
     for (;;) {
         DWORD queued = 0;
         if (!d.InputQueued(queued))
             return InputWait::HungUp;
         if (queued > 0)
             return InputWait::Input;
+        if (deadline.HasPassed())
+            return InputWait::Timeout;
         // A byte that came after the look above raises the event at once.
         DWORD events = 0;
         ::ResetEvent(call.Signal());
@@ -325,18 +350,25 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
             return InputWait::Failed;
         }
         // The line event is looked at first when both are raised.
-        const HANDLE handles[] = {call.Signal(), interrupt != nullptr ? interrupt->Handle() : nullptr};
-        const DWORD woken =
-            ::WaitForMultipleObjects(interrupt != nullptr ? 2 : 1, handles, FALSE, ToWaitMs(deadline));
-        DWORD unused = 0;
+        const HANDLE handles[] = {call.Signal(), hInterrupt};
+        const DWORD woken = ::WaitForMultipleObjects(hInterrupt != nullptr ? 2 : 1, handles, FALSE, ToWaitMs(deadline));
         if (woken == WAIT_OBJECT_0) {
-            if (!::GetOverlappedResult(d.hPort, call.Get(), &unused, FALSE)) {
+            DWORD unused = 0;
+            if (::GetOverlappedResult(d.hPort, call.Get(), &unused, FALSE))
+                continue;  // look at the queue: the event may be from a byte already taken
+            if (::GetLastError() != ERROR_OPERATION_ABORTED) {
                 d.Fail();
                 return InputWait::HungUp;
             }
-            continue;  // look at the queue: the event may be from a byte already taken
+            // A driver that cannot wait for line events (Wine's on a
+            // pseudo-terminal) ends every wait at once: look again after a pause.
+            if (hInterrupt != nullptr && ::WaitForSingleObject(hInterrupt, kLineEventPollMs) == WAIT_OBJECT_0)
+                return InputWait::Interrupted;
+            if (hInterrupt == nullptr)
+                ::Sleep(kLineEventPollMs);
+            continue;
         }
-        d.Abandon(call, unused);
+        d.AbandonLineWait(call);
         if (woken == WAIT_OBJECT_0 + 1)
             return InputWait::Interrupted;
         if (woken == WAIT_TIMEOUT)
