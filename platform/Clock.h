@@ -5,11 +5,12 @@
 
 namespace quillon {
 
-// Milliseconds since the program started (the tick count the run logs and its
-// deadlines use). Returns -1 only if the clock cannot be read.
+// Milliseconds since the program started (the time stamps of the run's log
+// lines). Returns -1 only if the clock cannot be read.
 int64_t MillisecondsSinceStart();
 
-// Nanoseconds of the monotonic clock (trace time base, handshake time limit).
+// Nanoseconds of the monotonic clock, the one clock every time stamp and every
+// deadline (CDeadline) is read from.
 int64_t MonotonicNanoseconds();
 
 // Sleeps the calling thread for the given milliseconds (an uninterruptible pause).

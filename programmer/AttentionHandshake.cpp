@@ -1,7 +1,8 @@
 #include "programmer/AttentionHandshake.h"
 
 #include "core/ProductCatalogue.h"
-#include "platform/Clock.h"
+#include <algorithm>
+
 #include "programmer/CancellableWait.h"
 #include "programmer/PortCallTimeouts.h"
 #include "programmer/ProgrammerMessages.h"
@@ -11,7 +12,6 @@ namespace quillon {
 namespace {
 constexpr uint32_t kEchoPauseMs = 30;
 constexpr uint32_t kMeterSettleMs = 300;
-constexpr int64_t kNsPerMs = 1000000;
 }  // namespace
 
 CAttentionHandshake::CAttentionHandshake(RunState& state, CComPort& port, std::string deviceName)
@@ -26,7 +26,7 @@ RunEnd CAttentionHandshake::Run()
 {
     const uint64_t limitMs = m_state.m_options.m_nCloseAfterMs;
     if (limitMs != 0)
-        m_nTimeLimitNs = MonotonicNanoseconds() + static_cast<int64_t>(limitMs) * kNsPerMs;
+        m_timeLimit = CDeadline::In(static_cast<int64_t>(std::min<uint64_t>(limitMs, INT64_MAX)));
 
     while (!m_bConnected) {
         if (RunEnd end = Attempt())
@@ -44,12 +44,12 @@ RunEnd CAttentionHandshake::Attempt()
     m_port.PutByteToTxBuffer(BL_ATTENTION, kPortQueueTimeoutMs);
 
     const RxWaitOutcome wait = WaitForRxBytes(
-        m_port, m_state.m_cancelEvent, MillisecondsSinceStart() + kAttemptWaitMs);
+        m_port, m_state.m_cancelEvent, CDeadline::In(kAttemptWaitMs));
     if (wait.m_result == RxWaitResult::Cancelled)
         return 0;
     if (wait.m_result == RxWaitResult::Failed) {
         m_state.m_hWnd.PostLog("wait for RX byte failed: %u", static_cast<unsigned>(wait.m_nError));
-        m_state.m_hWnd.PostFailed(0, wait.m_nError);
+        m_state.m_hWnd.PostFailed(kStatusWaitFailed, wait.m_nError);
         return wait.m_nError;
     }
     if (RunEnd end = TakeHandshakeBytes())
@@ -57,9 +57,9 @@ RunEnd CAttentionHandshake::Attempt()
 
     if (TimeLimitReached()) {
         m_state.m_hWnd.PostLog("timeout waiting for attention response from control");
-        m_state.m_hWnd.PostFailed(0, 1);
+        const int32_t result = m_state.m_hWnd.PostFailed(kFailHandshakeTimeLimit);
         m_port.Close();
-        return 0;
+        return result;
     }
     return std::nullopt;
 }
@@ -108,7 +108,7 @@ RunEnd CAttentionHandshake::TakeByte(int byte)
 
 bool CAttentionHandshake::TimeLimitReached() const
 {
-    return m_nTimeLimitNs != 0 && MonotonicNanoseconds() >= m_nTimeLimitNs;
+    return m_timeLimit.HasPassed();
 }
 
 RunEnd CAttentionHandshake::DrainAfterHandshake()
@@ -124,8 +124,7 @@ RunEnd CAttentionHandshake::DrainAfterHandshake()
             continue;
         reporter.PostLog("* Error: device sent illegal characters after Attention Response");
         reporter.PostLog("(character: 0x%02x)", static_cast<unsigned>(byte & 0xFF));
-        reporter.PostFailed(1, 2);
-        return 1;
+        return reporter.PostFailed(kFailIllegalAfterAttention);
     }
     m_port.m_rxDataEvent.Reset();
     reporter.Post(WM_PROG_CONNECTED);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Deadline.h"
 #include "programmer/RunState.h"
 #include "serial/ComPort.h"
 
@@ -40,7 +41,7 @@ private:
     bool m_bHalfDuplex = false;
     bool m_bConnected = false;
     uint32_t m_nResponses = 0;
-    int64_t m_nTimeLimitNs = 0;  // 0: none
+    CDeadline m_timeLimit = CDeadline::Never();
 };
 
 }  // namespace quillon

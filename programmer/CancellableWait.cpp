@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/Clock.h"
 #include "programmer/PortCallTimeouts.h"
 
 namespace quillon {
@@ -22,31 +21,26 @@ int64_t EmptyWakePauseMs(int emptyWakes)
     return std::min<int64_t>(int64_t{1} << shift, kLongestEmptyWakePauseMs);
 }
 
-uint32_t ClampMs(int64_t ms)
-{
-    return static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, CEvent::kInfinite - 1));
-}
-
 }  // namespace
 
-RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, int64_t deadlineMs)
+RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, const CDeadline& deadline)
 {
     int emptyWakes = 0;
     for (;;) {
         if (!port.IsRxBufferEmpty(kPortLockTimeoutMs))
             return {RxWaitResult::Bytes, 0};
-        const int64_t left = deadlineMs - MillisecondsSinceStart();
-        if (left <= 0)
+        if (deadline.HasPassed())
             return {RxWaitResult::Timeout, 0};
 
-        const int64_t pause = std::min(EmptyWakePauseMs(emptyWakes), left);
+        const int64_t pause = EmptyWakePauseMs(emptyWakes);
         if (pause > 0) {
-            if (!PauseUnlessCancelled(cancel, ClampMs(pause)))
+            const CDeadline pauseEnd = CDeadline::Earlier(CDeadline::In(pause), deadline);
+            if (!PauseUnlessCancelled(cancel, pauseEnd.RemainingWaitMs()))
                 return {RxWaitResult::Cancelled, 0};
             continue;
         }
 
-        switch (WaitForEither(port.m_rxDataEvent, cancel, ClampMs(left))) {
+        switch (WaitForEither(port.m_rxDataEvent, cancel, deadline.RemainingWaitMs())) {
         case WaitResult::Object0:
             port.m_rxDataEvent.Reset();
             ++emptyWakes;

@@ -1,9 +1,10 @@
 #pragma once
 // The run's waits: for received bytes or a pause, always together with the
-// cancel signal, always against a deadline on the millisecond clock.
+// cancel signal, always against a deadline.
 
 #include <cstdint>
 
+#include "platform/Deadline.h"
 #include "platform/Event.h"
 #include "serial/ComPort.h"
 
@@ -16,12 +17,11 @@ struct RxWaitOutcome {
     int m_nError = 0;  // errno of a failed wait
 };
 
-// Waits until the receive buffer holds a byte, the deadline (MillisecondsSinceStart)
-// passes, or cancel is raised (consuming it). The receive signal is lowered on
+// Waits until the receive buffer holds a byte, the deadline passes, or cancel is raised (consuming it). The receive signal is lowered on
 // every wake. The time left is measured again before every wait, and a signal
 // that keeps firing with no bytes (a vanished device) is answered with a
 // growing pause, so such a wait ends at its deadline without spinning.
-RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, int64_t deadlineMs);
+RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, const CDeadline& deadline);
 
 // A pause that a cancel ends early. Returns false when cancelled; the cancel is
 // consumed. A failed wait counts as an uninterrupted pause.

@@ -55,8 +55,7 @@ RunEnd PutControllerInPassThrough(RunState& state)
     ApplyPassThroughSettings(modbus, state.m_options.m_nComPort);
     if (!modbus.Open(kModbusBaud, 0)) {
         reporter.PostLog("* Error: unable to open Modbus port to control\n");
-        reporter.PostFailed(0, 11);
-        return 0;
+        return reporter.PostFailed(kFailModbusPortNotOpened);
     }
     std::vector<uint8_t> request{static_cast<uint8_t>(state.m_options.m_nPassthroughAddress),
                                  kPassThroughFunction};
@@ -81,7 +80,7 @@ RunEnd SendResetFrame(RunState& state, CComPort& port, const std::string& device
         reporter.PostLog("* Error: unable to open COM port for Modbus reset (%s)\n",
                          CComPort::GetErrorText(code));
         LogSystemReason(reporter, port, deviceName);
-        reporter.PostFailed(code, 0);
+        reporter.PostFailed(code, kReasonResetPortNotOpened);
         return code;
     }
     for (int copy = 0; copy < 2; ++copy) {

@@ -52,8 +52,7 @@ int32_t CProgrammingThread::Run(RunState& state)
         // Only resource exhaustion gets here (an event or thread the system
         // refused); end the run with a verdict rather than the whole program.
         state.m_hWnd.PostLog("* Error: %s", error.what());
-        state.m_hWnd.PostFailed(1, 0);
-        return 1;
+        return state.m_hWnd.PostFailed(kFailNoResources);
     }
 }
 

@@ -38,8 +38,7 @@ RunEnd CRecordTransfer::SendRecord()
     if (m_port.PutBytesToTxBuffer(block, static_cast<int>(length), kPortQueueTimeoutMs) <
         static_cast<int>(length)) {
         reporter.PostLog("* Error: Overran COM port TX buffer");
-        reporter.PostFailed(1, 3);
-        return 1;
+        return reporter.PostFailed(kFailTxQueueOverrun);
     }
     Response response = Response::RetryWithError;
     if (RunEnd end = ReceiveResponse(block, length, response))
@@ -57,16 +56,14 @@ RunEnd CRecordTransfer::SendRecord()
 RunEnd CRecordTransfer::ReceiveResponse(const uint8_t* block, uint32_t length, Response& response)
 {
     CRunReporter& reporter = m_state.m_hWnd;
-    const int64_t now = MillisecondsSinceStart();
-    if (now < 0) {
+    if (MillisecondsSinceStart() < 0) {
         reporter.PostLog("* Error: unable to get machine time for computing delay");
-        reporter.PostFailed(1, 4);
-        return 1;
+        return reporter.PostFailed(kFailClockUnreadable);
     }
-    const int64_t deadline = now + m_state.m_deadlines.m_nResponseMs;
+    const CDeadline deadline = CDeadline::In(m_state.m_deadlines.m_nResponseMs);
     uint32_t echoPosition = 0;
     for (;;) {
-        if (MillisecondsSinceStart() >= deadline) {
+        if (deadline.HasPassed()) {
             reporter.PostLog("* Warning: control did not respond to command (no response byte)");
             response = Response::RetryWithError;
             return std::nullopt;
@@ -133,8 +130,7 @@ RunEnd CRecordTransfer::ActOnResponse(int byte, Response& response)
         return std::nullopt;
     case BL_INCOMPATIBLE_FIRMWARE:
         m_state.m_hWnd.PostLog("* Error: Incompatible firmware version");
-        m_state.m_hWnd.PostFailed(4, 7);
-        return 4;
+        return m_state.m_hWnd.PostFailed(kFailIncompatibleFirmware);
     default:
         m_state.m_hWnd.PostLog("* Warning: unexpected response byte 0x%02x",
                                static_cast<unsigned>(byte & 0xFF));
@@ -156,8 +152,7 @@ RunEnd CRecordTransfer::Retry(bool withError)
     if (++m_nAttempts >= kMaxAttempts) {
         m_state.m_hWnd.PostLog("* Error: maximum number of retransmissions on record %u", m_nRecord + 1);
         LogTotals();
-        m_state.m_hWnd.PostFailed(3, 6);
-        return 3;
+        return m_state.m_hWnd.PostFailed(kFailTooManyRetries);
     }
     return std::nullopt;
 }
@@ -165,23 +160,23 @@ RunEnd CRecordTransfer::Retry(bool withError)
 RunEnd CRecordTransfer::FailOnWait(int error)
 {
     m_state.m_hWnd.PostLog("wait for RX byte failed: %u", static_cast<unsigned>(error));
-    m_state.m_hWnd.PostFailed(0, error);
+    m_state.m_hWnd.PostFailed(kStatusWaitFailed, error);
     return error;
 }
 
 int32_t CRecordTransfer::ReceiveTimeout()
 {
     m_state.m_hWnd.PostLog("* Error: control did not respond to command (receive timeout)");
-    m_state.m_hWnd.PostFailed(2, 5);
+    m_state.m_hWnd.PostFailed(kFailNoResponse);
     LogTotals();
-    return 2;
+    return kFailNoResponse.m_nStatus;
 }
 
 int32_t CRecordTransfer::FinalStatus()
 {
     CRunReporter& reporter = m_state.m_hWnd;
     const RxWaitOutcome wait = WaitForRxBytes(m_port, m_state.m_cancelEvent,
-                                              MillisecondsSinceStart() + m_state.m_deadlines.m_nFinalStatusMs);
+                                              CDeadline::In(m_state.m_deadlines.m_nFinalStatusMs));
     switch (wait.m_result) {
     case RxWaitResult::Bytes:
         break;
@@ -189,8 +184,7 @@ int32_t CRecordTransfer::FinalStatus()
         return 0;
     case RxWaitResult::Timeout:
         reporter.PostLog("* Error: control did not give final programming status");
-        reporter.PostFailed(10, 8);
-        return 10;
+        return reporter.PostFailed(kFailNoFinalStatus);
     case RxWaitResult::Failed:
         return *FailOnWait(wait.m_nError);
     }
@@ -200,13 +194,11 @@ int32_t CRecordTransfer::FinalStatus()
     if (status >= BL_STATUS_ERROR_FIRST && status <= BL_STATUS_ERROR_LAST) {
         reporter.PostLog("* Error: KT device programming was not successful (error 0x%02x)",
                          static_cast<unsigned>(status));
-        reporter.PostFailed(20, 9);
-        return 20;
+        return reporter.PostFailed(kFailDeviceReportedError);
     }
     reporter.PostLog("* Error: KT device provided illegal final programming status (0x%02X)",
                      static_cast<unsigned>(status));
-    reporter.PostFailed(15, 10);
-    return 15;
+    return reporter.PostFailed(kFailIllegalFinalStatus);
 }
 
 int32_t CRecordTransfer::Succeeded()

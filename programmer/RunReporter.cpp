@@ -42,6 +42,12 @@ void CRunReporter::PostFailed(int64_t status, int64_t reason)
     Post(WM_PROG_FAILED, static_cast<uint64_t>(status), reason);
 }
 
+int32_t CRunReporter::PostFailed(const RunFailure& failure)
+{
+    PostFailed(failure.m_nStatus, failure.m_nReason);
+    return failure.m_nStatus;
+}
+
 void CRunReporter::Detach()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

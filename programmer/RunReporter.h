@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/MessageReceiver.h"
+#include "programmer/RunFailures.h"
 
 namespace quillon {
 
@@ -22,6 +23,8 @@ public:
     void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
     // WM_PROG_FAILED; a negative status travels sign-extended, as a WPARAM would.
     void PostFailed(int64_t status, int64_t reason);
+    // The same for one of the run's fixed endings; returns the run's result.
+    int32_t PostFailed(const RunFailure& failure);
 
     // After this nothing more reaches the receiver.
     void Detach();

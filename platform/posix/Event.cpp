@@ -4,49 +4,35 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
-#include "platform/Clock.h"
+#include "platform/Deadline.h"
 
 namespace quillon {
 
 namespace {
-
-// Milliseconds left until deadlineNs, clamped for poll(); -1 means no limit.
-int PollTimeout(uint32_t timeoutMs, int64_t deadlineNs)
-{
-    if (timeoutMs == CEvent::kInfinite)
-        return -1;
-    const int64_t leftNs = deadlineNs - MonotonicNanoseconds();
-    if (leftNs <= 0)
-        return 0;
-    return static_cast<int>((leftNs + 999999) / 1000000);
-}
-
-int64_t DeadlineFor(uint32_t timeoutMs)
-{
-    return MonotonicNanoseconds() + static_cast<int64_t>(timeoutMs) * 1000000;
-}
 
 // Waits for the first of `count` events; the lower index wins when several are
 // raised. An auto-reset event taken by another waiter in between is waited for
 // again with the time that is left.
 WaitResult WaitForFirst(CEvent* const* events, int count, uint32_t timeoutMs)
 {
-    const int64_t deadline = DeadlineFor(timeoutMs);
+    const CDeadline deadline = timeoutMs == CEvent::kInfinite ? CDeadline::Never() : CDeadline::In(timeoutMs);
     for (;;) {
         pollfd fds[2] = {};
         for (int i = 0; i < count; ++i)
             fds[i] = pollfd{events[i]->Descriptor(), POLLIN, 0};
-        const int ready = ::poll(fds, static_cast<nfds_t>(count), PollTimeout(timeoutMs, deadline));
+        const int ready = ::poll(fds, static_cast<nfds_t>(count), static_cast<int>(std::min<int64_t>(deadline.RemainingMs(), INT_MAX)));
         if (ready < 0 && errno != EINTR)
             return WaitResult::Failed;
         for (int i = 0; i < count && ready > 0; ++i) {
             if ((fds[i].revents & POLLIN) && events[i]->Claim())
                 return i == 0 ? WaitResult::Object0 : WaitResult::Object1;
         }
-        if (ready == 0 && timeoutMs != CEvent::kInfinite && MonotonicNanoseconds() >= deadline)
+        if (ready == 0 && deadline.HasPassed())
             return WaitResult::Timeout;
     }
 }
