@@ -11,4 +11,7 @@ constexpr int32_t kExitLoadFailed = 3;       // the firmware file did not load
 constexpr int32_t kExitRunFailed = 127;      // the programming run failed
 constexpr int32_t kExitSignalBase = 128;     // + the signal that stopped the run
 
+// quillon-modbus: the port would not open, or the request failed.
+constexpr int32_t kExitRequestFailed = 1;
+
 }  // namespace quillon

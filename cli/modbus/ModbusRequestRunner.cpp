@@ -1,5 +1,6 @@
 #include "cli/modbus/ModbusRequestRunner.h"
 
+#include "core/ExitCodes.h"
 #include "modbus/ModbusException.h"
 
 #include <cstdio>
@@ -59,9 +60,9 @@ int RunIdentify(CModbus& modbus, const ModbusCommand& c, std::ostream& out, std:
     if (!complete) {
         err << "Error: the device identification lacks some of vendor, product code and "
                "revision\n";
-        return 1;
+        return kExitRequestFailed;
     }
-    return 0;
+    return kExitSuccess;
 }
 
 void RunRaw(CModbus& modbus, const ModbusCommand& c, std::ostream& out)
@@ -105,7 +106,7 @@ int Dispatch(CModbus& modbus, const ModbusCommand& c, std::ostream& out, std::os
     case ModbusRequestKind::Identify: return RunIdentify(modbus, c, out, err);
     case ModbusRequestKind::Raw: RunRaw(modbus, c, out); break;
     }
-    return 0;
+    return kExitSuccess;
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ int RunModbusRequest(CModbus& modbus, const ModbusCommand& command, std::ostream
     } catch (const CModbusException& e) {
         err << "Error: " << modbus.GetErrorText(e.GetCode()) << " (status " << e.GetCode()
             << ")\n";
-        return 1;
+        return kExitRequestFailed;
     }
 }
 

@@ -7,7 +7,7 @@
 namespace quillon {
 
 // Runs the command's request on an open master, prints the result to `out`
-// and failures to `err`; returns the exit code (0 success, 1 failure).
+// and failures to `err`; returns the exit code (kExitSuccess or kExitRequestFailed).
 int RunModbusRequest(CModbus& modbus, const ModbusCommand& command, std::ostream& out,
                      std::ostream& err);
 

@@ -3,14 +3,12 @@
 #include "cli/modbus/ModbusArguments.h"
 #include "cli/modbus/ModbusRequestRunner.h"
 #include "cli/modbus/ModbusUsage.h"
+#include "core/ExitCodes.h"
 #include "modbus/LocalModbus.h"
 
 #include <iostream>
 
 namespace {
-
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 void Configure(quillon::CLocalModbus& modbus, const quillon::ModbusCommand& command)
 {
@@ -33,18 +31,18 @@ int main(int argc, char** argv)
         command = quillon::ParseModbusArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const quillon::ModbusArgumentError& e) {
         std::cerr << "quillon-modbus: " << e.what() << '\n' << quillon::ModbusUsageLine();
-        return kExitUsage;
+        return quillon::kExitCommandLine;
     }
     if (command.help) {
         std::cout << quillon::ModbusHelpText();
-        return 0;
+        return quillon::kExitSuccess;
     }
     quillon::CLocalModbus modbus;
     Configure(modbus, command);
     if (!modbus.Open(command.baud, command.parity)) {
         std::cerr << "Error: unable to open COM" << command.port << " ("
                   << modbus.GetOpenErrorText() << ")\n";
-        return kExitFailure;
+        return quillon::kExitRequestFailed;
     }
     return quillon::RunModbusRequest(modbus, command, std::cout, std::cerr);
 }
