@@ -1,14 +1,12 @@
 #include "devsim/SystemError.h"
 
-#include <cerrno>
-#include <cstring>
+#include "platform/SystemError.h"
 
 namespace quillon {
 
 void ThrowSystemError(const std::string& what)
 {
-    const int error = errno;
-    throw CSystemError(what + ": " + std::strerror(error));
+    throw CSystemError(what + ": " + DescribeSystemError(LastSystemError()));
 }
 
 }  // namespace quillon

@@ -10,7 +10,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws CSystemError for the current errno; the one place errno becomes a message.
+// Throws CSystemError for the calling thread's last system error.
 [[noreturn]] void ThrowSystemError(const std::string& what);
 
 }  // namespace quillon

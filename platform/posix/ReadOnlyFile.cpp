@@ -1,5 +1,7 @@
 #include "platform/ReadOnlyFile.h"
 
+#include "platform/SystemError.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +16,7 @@ namespace {
 constexpr size_t kMaxErrorText = 511;
 constexpr int kNotRegularFile = -1;
 
-// The one place errno becomes the text the operator reads.
+// What the operator reads when the file cannot be read.
 std::string DescribeError(int error)
 {
     if (error == EWOULDBLOCK) {
@@ -26,7 +28,7 @@ std::string DescribeError(int error)
     if (error == 0) {
         return "No error information available";
     }
-    return std::string(std::strerror(error)).substr(0, kMaxErrorText);
+    return DescribeSystemError(error).substr(0, kMaxErrorText);
 }
 
 // Directories, pipes and devices are refused before anything is read: a pipe
