@@ -13,6 +13,10 @@ constexpr uint32_t WM_PROG_PROGRESS = 0x8003;       // records accepted, total
 constexpr uint32_t WM_PROG_SUCCEEDED = 0x8004;
 constexpr uint32_t WM_PROG_PORT_REOPENED = 0x8005;
 constexpr uint32_t WM_PROG_CONNECTED = 0x8006;
+// Figures for machine-readable results; a page that does not know them
+// passes them by.
+constexpr uint32_t WM_PROG_TOTALS = 0x8007;        // errors, retries (on every retransmission)
+constexpr uint32_t WM_PROG_FINAL_STATUS = 0x8008;  // the final status byte, before its verdict
 
 constexpr uint8_t BL_ATTENTION = 0xFE;
 constexpr uint8_t BL_RECORD_ACCEPTED = 0x10;

@@ -149,6 +149,7 @@ RunEnd CRecordTransfer::Retry(bool withError)
         }
     }
     ++m_nRetries;
+    m_state.m_hWnd.Post(WM_PROG_TOTALS, m_nErrors, m_nRetries);
     if (++m_nAttempts >= kMaxAttempts) {
         m_state.m_hWnd.PostLog("* Error: maximum number of retransmissions on record %u", m_nRecord + 1);
         LogTotals();
@@ -189,6 +190,8 @@ int32_t CRecordTransfer::FinalStatus()
         return *FailOnWait(wait.m_nError);
     }
     const int status = m_port.GetByteFromRxBuffer(kPortLockTimeoutMs);
+    if (status >= 0)
+        reporter.Post(WM_PROG_FINAL_STATUS, static_cast<uint64_t>(status));
     if (status == BL_STATUS_SUCCESS)
         return Succeeded();
     if (status >= BL_STATUS_ERROR_FIRST && status <= BL_STATUS_ERROR_LAST) {

@@ -63,6 +63,7 @@ TEST_F(ProgrammingRunTest, ASuccessfulRunPostsItsMessagesInOrder)
                                    "L:Programming KT control.",
                                    "L:(This may take several minutes.  Please wait.)",
                                    "PROGRESS 1,3", "PROGRESS 2,3", "PROGRESS 3,3",
+                                   "FINAL_STATUS 144,0",
                                    "SUCCEEDED",
                                    "L:Total records: 3",
                                    "L:Programming time: N sec",
@@ -79,16 +80,17 @@ TEST_F(ProgrammingRunTest, RecordAnswersDecideRetriesCountersAndOutcome)
         std::vector<std::string> expected;  // in the trace, in any order
     } cases[] = {
         {"retry always", [](size_t, int) { return 0x20; }, 0x90, 3,
-         {"L:* Error: maximum number of retransmissions on record 1",
+         {"TOTALS 0,1", "TOTALS 0,50", "L:* Error: maximum number of retransmissions on record 1",
           "L:Total errors: 0.  Retries: 50", "FAILED 3,6"}},
         {"three errors then accepted", [](size_t i, int a) { return i == 1 && a < 3 ? 0x21 : 0x10; }, 0x90, 0,
-         {"L:Total errors: 3.  Retries: 3", "SUCCEEDED"}},
+         {"TOTALS 1,1", "TOTALS 3,3", "L:Total errors: 3.  Retries: 3", "FINAL_STATUS 144,0", "SUCCEEDED"}},
         {"unexpected byte", [](size_t, int a) { return a == 0 ? 0x05 : 0x10; }, 0x90, 0,
          {"L:* Warning: unexpected response byte 0x05", "L:Total errors: 3.  Retries: 3"}},
         {"incompatible", [](size_t i, int) { return i == 2 ? 0x80 : 0x10; }, 0x90, 4,
          {"PROGRESS 2,3", "L:* Error: Incompatible firmware version", "FAILED 4,7"}},
         {"device error status", [](size_t, int) { return 0x10; }, 0x9A, 20,
-         {"L:* Error: KT device programming was not successful (error 0x9a)", "FAILED 20,9"}},
+         {"FINAL_STATUS 154,0", "L:* Error: KT device programming was not successful (error 0x9a)",
+          "FAILED 20,9"}},
         {"illegal status", [](size_t, int) { return 0x10; }, 0xA0, 15,
          {"L:* Error: KT device provided illegal final programming status (0xA0)", "FAILED 15,10"}},
     };

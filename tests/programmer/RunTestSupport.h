@@ -51,6 +51,8 @@ inline std::vector<std::string> Trace(const CMessageRecorder::Messages& messages
         case WM_PROG_SUCCEEDED: trace.push_back("SUCCEEDED"); break;
         case WM_PROG_PORT_REOPENED: trace.push_back("REOPENED"); break;
         case WM_PROG_CONNECTED: trace.push_back("CONNECTED"); break;
+        case WM_PROG_TOTALS: trace.push_back("TOTALS " + params); break;
+        case WM_PROG_FINAL_STATUS: trace.push_back("FINAL_STATUS " + params); break;
         default: trace.push_back("?" + std::to_string(m.m_nMessage)); break;
         }
     }
