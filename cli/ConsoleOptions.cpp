@@ -1,6 +1,7 @@
 #include "cli/ConsoleOptions.h"
 
 #include <algorithm>
+#include <set>
 
 #include "cli/ProgramRunner.h"
 #include "core/CommandLineSplit.h"
@@ -9,33 +10,107 @@ namespace quillon {
 
 namespace {
 
+constexpr char kVerboseFile[] = "--verbose=";
+
+// A comma-separated list of COM port numbers, each above zero and named once.
+bool ReadPortList(const std::string& text, std::vector<int32_t>& ports)
+{
+    std::set<int32_t> seen;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        const bool digitsOnly = !item.empty() && item.size() <= 9 &&
+                                std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digitsOnly)
+            return false;
+        const int32_t port = std::stoi(item);
+        if (port == 0 || !seen.insert(port).second)
+            return false;
+        ports.push_back(port);
+        if (comma == text.size())
+            return true;
+        start = comma + 1;
+    }
+}
+
 struct ConsoleOptionRow {
-    const char* m_pszName;
-    bool ConsoleOptions::*m_pFlag;
+    const char* m_pszName;  // ends in '=' when a value follows
+    // Takes the value (empty for a flag); false when it is not acceptable.
+    bool (*m_pSet)(ConsoleOptions& options, const std::string& value);
+    const char* m_pszError;
     const char* m_pszHelp;
 };
 
-// One row per console option: its name, its flag and its usage line.
+// One row per console option: its name, what it sets, its error and its usage lines.
 const ConsoleOptionRow kConsoleOptions[] = {
-    {"--info", &ConsoleOptions::m_bInfo,
+    {"--info", [](ConsoleOptions& o, const std::string&) { return o.m_bInfo = true; }, "",
      " --info                   check the firmware file (-f<filename> or a plain\n"
      "                          file name) and describe it; programs nothing\n"},
-    {"--list-ports", &ConsoleOptions::m_bListPorts,
+    {"--list-ports", [](ConsoleOptions& o, const std::string&) { return o.m_bListPorts = true; }, "",
      " --list-ports             list the serial ports found (COM number, device,\n"
      "                          name) and exit; QUILLON_COM<n>=<device> adds one\n"},
+    {"--ports=",
+     [](ConsoleOptions& o, const std::string& value) {
+         o.m_ports.clear();
+         return ReadPortList(value, o.m_ports);
+     },
+     "Error: invalid --ports= list (COM port numbers above zero, separated by commas, each once)",
+     " --ports=<n>,<n>,...      program the same file into the devices on these\n"
+     "                          ports at once (replaces -p); a line per port, then\n"
+     "                          a summary; --log= and --verbose= get a file per\n"
+     "                          port (<name>-COM<n><ext>)\n"},
+    {"--result=",
+     [](ConsoleOptions& o, const std::string& value) {
+         o.m_resultFile = value;
+         return !value.empty();
+     },
+     "Error: --result= needs a file name (or - for standard output)",
+     " --result=<file>          write one JSON line per run to this file (- for\n"
+     "                          standard output; the log lines then go to\n"
+     "                          standard error)\n"},
 };
+
+bool Matches(const ConsoleOptionRow& row, const std::string& argument)
+{
+    const std::string name = row.m_pszName;
+    return name.back() == '=' ? argument.rfind(name, 0) == 0 : argument == name;
+}
+
+// With several ports the parser must not open the --verbose= file itself.
+// More than one is left to the parser, which rejects them.
+void TakeVerboseLogFile(std::vector<std::string>& arguments, ConsoleOptions& options)
+{
+    const auto isVerboseFile = [](const std::string& a) { return a.rfind(kVerboseFile, 0) == 0; };
+    const auto found = std::find_if(arguments.begin() + 1, arguments.end(), isVerboseFile);
+    if (found == arguments.end() || std::count_if(found, arguments.end(), isVerboseFile) > 1)
+        return;
+    options.m_strVerboseLogFile = found->substr(sizeof kVerboseFile - 1);
+    *found = "--verbose";  // counts as one -v, as the file option does
+}
 
 }  // namespace
 
 ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments)
 {
     ConsoleOptions result;
-    for (const ConsoleOptionRow& row : kConsoleOptions) {
-        const auto first = arguments.empty() ? arguments.end() : arguments.begin() + 1;
-        const auto removed = std::remove(first, arguments.end(), std::string(row.m_pszName));
-        result.*row.m_pFlag = removed != arguments.end();
-        arguments.erase(removed, arguments.end());
+    if (arguments.empty())
+        return result;
+    std::vector<std::string> kept{arguments.front()};
+    for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
+        const auto row = std::find_if(std::begin(kConsoleOptions), std::end(kConsoleOptions),
+                                      [&](const ConsoleOptionRow& r) { return Matches(r, *argument); });
+        if (row == std::end(kConsoleOptions)) {
+            kept.push_back(*argument);
+            continue;
+        }
+        const std::string value = argument->substr(std::string(row->m_pszName).size());
+        if (!row->m_pSet(result, value) && result.m_strError.empty())
+            result.m_strError = row->m_pszError;
     }
+    arguments = std::move(kept);
+    if (!result.m_ports.empty())
+        TakeVerboseLogFile(arguments, result);
     return result;
 }
 

@@ -3,6 +3,8 @@
 // list before the loader's own parser sees it, so they never reach its
 // unknown-argument rule and change nothing it does.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,12 @@ namespace quillon {
 struct ConsoleOptions {
     bool m_bInfo = false;       // --info: check a firmware file and describe it
     bool m_bListPorts = false;  // --list-ports: list the serial ports and exit
+    std::optional<std::string> m_resultFile;  // --result=: JSON lines, "-" for standard output
+    std::vector<int32_t> m_ports;             // --ports=: several devices at once
+    // With --ports=, the --verbose= file name: each port gets its own file,
+    // so the parser only counts the option.
+    std::string m_strVerboseLogFile;
+    std::string m_strError;  // a console option's value was rejected
 };
 
 // Removes the console options from arguments (program path first).

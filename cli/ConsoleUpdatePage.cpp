@@ -36,8 +36,8 @@ bool IsOperatorLine(const std::string& message)
 }  // namespace
 
 CConsoleUpdatePage::CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics,
-                                       std::FILE* out, CProgressBar& progress)
-    : m_diagnostics(diagnostics), m_pOut(out), m_progress(progress), m_model(options, diagnostics, *this)
+                                       IConsoleOutput& output)
+    : m_diagnostics(diagnostics), m_output(output), m_model(options, diagnostics, *this)
 {
 }
 
@@ -45,7 +45,7 @@ void CConsoleUpdatePage::AddLogLine(const std::string& line, bool fromRun)
 {
     if (!fromRun) {
         // The verdict: the bar stays on screen above it.
-        m_progress.Finish();
+        m_output.FinishProgress();
         PrintLine(line);
     } else if (m_diagnostics.m_nVerbosity > 0) {
         PrintLine(line);
@@ -57,24 +57,22 @@ void CConsoleUpdatePage::AddLogLine(const std::string& line, bool fromRun)
 void CConsoleUpdatePage::SetProgress(uint32_t /*position*/, uint64_t done, uint64_t total)
 {
     if (total != 0)
-        m_progress.Update(done, total);
+        m_output.UpdateProgress(done, total);
 }
 
 void CConsoleUpdatePage::SetState(UpdatePageState state)
 {
     if (state != UpdatePageState::Updating)
         return;
-    m_progress.Start();
+    m_output.StartProgress();
     PrintLine(m_model.StatusText({}));
 }
 
 void CConsoleUpdatePage::PrintLine(const std::string& line)
 {
-    // Error texts of the run may end in their own newline; one is enough here.
+    // Error texts of the run may end in their own newline; one is enough.
     const bool endsInNewline = !line.empty() && line.back() == '\n';
-    m_progress.Clear();
-    std::fprintf(m_pOut, "%s%s", line.c_str(), endsInNewline ? "" : "\n");
-    std::fflush(m_pOut);
+    m_output.PrintLine(endsInNewline ? line.substr(0, line.size() - 1) : line);
 }
 
 }  // namespace quillon

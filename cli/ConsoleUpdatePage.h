@@ -1,12 +1,11 @@
 #pragma once
 // The update page in console form, a view over the shared page model: log
-// lines to standard output (all with -v, else the operator's prompts, errors
-// and the verdict), the estimate once connected, the progress bar.
+// lines (all with -v, else the operator's prompts, errors and the verdict),
+// the estimate once connected, the progress; all through an IConsoleOutput.
 
-#include <cstdio>
 #include <string>
 
-#include "cli/ProgressBar.h"
+#include "cli/ConsoleOutput.h"
 #include "core/AppDiagnostics.h"
 #include "core/ExitCodes.h"
 #include "core/ProgramOptions.h"
@@ -17,8 +16,7 @@ namespace quillon {
 
 class CConsoleUpdatePage : private IUpdatePageView {
 public:
-    CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics, std::FILE* out,
-                       CProgressBar& progress);
+    CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output);
 
     void Handle(const PostedMessage& message) { m_model.Handle(message); }
     // A success or a failure has been reported.
@@ -31,8 +29,7 @@ private:
     void PrintLine(const std::string& line);
 
     AppDiagnostics& m_diagnostics;
-    std::FILE* m_pOut;
-    CProgressBar& m_progress;
+    IConsoleOutput& m_output;
     CUpdatePageModel m_model;
 };
 

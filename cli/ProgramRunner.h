@@ -2,6 +2,7 @@
 // quillon-cli programming a device: one run of the programming thread with
 // the loaded file, its messages handled as the wizard's update page would.
 
+#include "cli/ResultFile.h"
 #include "core/AppDiagnostics.h"
 #include "core/ExitCodes.h"
 #include "core/ProgramOptions.h"
@@ -15,8 +16,8 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed);
 
 // Runs the programming and returns the process exit code: m_nExitCode (0, or
 // 127 when the run failed), or 128 + the signal when SIGINT or SIGTERM
-// stopped it.
-int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics);
+// stopped it. The run's result line goes to results when it is open.
+int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results);
 
 // The usage lines about programming, for the console's usage block.
 const char* ProgrammingUsageText();

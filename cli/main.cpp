@@ -1,12 +1,14 @@
 // quillon-cli: the loader's start-up without the wizard, for scripts and
 // production lines. Same parser, same loading, same exit codes.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/ConsoleOptions.h"
 #include "cli/ConsoleStartup.h"
 #include "cli/InfoCommand.h"
+#include "cli/MultiPortRunner.h"
 #include "cli/PortList.h"
 #include "cli/ProgramRunner.h"
 #include "core/Settings.h"
@@ -18,9 +20,19 @@ namespace {
 
 const char kApplicationName[] = "quillon-cli";
 
-// The loader's own path: settings in, file loaded, device programmed, settings out.
-int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFileGiven)
+// The loader's own path: settings in, file loaded, devices programmed, settings out.
+int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFileGiven,
+              const ConsoleOptions& console)
 {
+    CResultFile results;
+    if (console.m_resultFile && !results.Open(*console.m_resultFile)) {
+        return kExitCommandLine;
+    }
+    if (!console.m_ports.empty()) {
+        // --ports= replaces -p; the first port is the one remembered.
+        options.m_nComPort = console.m_ports.front();
+        options.m_bComPortGiven = true;
+    }
     CSettingsStore store(kApplicationName);
     LoadSettings(options, store);
     options.m_strVersion = QUILLON_VERSION;
@@ -31,7 +43,9 @@ int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFi
     if (const int code = LoadRememberedFile(options, fileNamed); code != 0) {
         return code;
     }
-    const int exitCode = RunProgramming(options, diagnostics);
+    const int exitCode = console.m_ports.empty()
+                             ? RunProgramming(options, diagnostics, results)
+                             : RunOnPorts(options, diagnostics, {console.m_ports, console.m_strVerboseLogFile}, results);
     SaveConsoleSettings(options, store);
     return exitCode;
 }
@@ -51,9 +65,13 @@ int main(int argc, char** argv)
     if (!ParseConsoleCommandLine(arguments, options, diagnostics)) {
         return options.m_nExitCode;
     }
+    if (!console.m_strError.empty()) {
+        std::fprintf(stderr, "%s\n", console.m_strError.c_str());
+        return kExitCommandLine;
+    }
     if (console.m_bInfo) {
         return RunInfo(options);
     }
     const bool plainFileGiven = !FindFirstPlainArgument(arguments).empty();
-    return RunLoader(options, diagnostics, plainFileGiven);
+    return RunLoader(options, diagnostics, plainFileGiven, console);
 }

@@ -1,0 +1,119 @@
+#include "cli/PortBoard.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kBarWidth = 20;
+// Three bars redrawn on every record would cost more than the transfers.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+unsigned Percent(uint64_t done, uint64_t total)
+{
+    return total == 0 ? 0u : static_cast<unsigned>(done * 100 / total);
+}
+
+}  // namespace
+
+CPortBoard::CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows)
+    : m_pLines(lines), m_pRows(rows)
+{
+    for (const int32_t port : ports) {
+        Row row;
+        row.m_nPort = port;
+        row.m_nTotal = total;
+        m_rows.push_back(row);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Draw();
+}
+
+CPortBoard::Row& CPortBoard::RowOf(int32_t port)
+{
+    for (Row& row : m_rows) {
+        if (row.m_nPort == port)
+            return row;
+    }
+    return m_rows.front();
+}
+
+void CPortBoard::PrintLine(int32_t port, const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Erase();
+    std::fprintf(m_pLines, "%s: %s\n", PortLabel(port).c_str(), line.c_str());
+    std::fflush(m_pLines);
+    Draw();
+}
+
+void CPortBoard::UpdateProgress(int32_t port, uint64_t done, uint64_t total)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Row& row = RowOf(port);
+    row.m_nDone = done;
+    row.m_nTotal = total;
+    if (m_pRows == nullptr) {
+        const unsigned quarter = Percent(done, total) / 25;
+        if (quarter > row.m_nQuarterPrinted && quarter < 4) {
+            row.m_nQuarterPrinted = quarter;
+            std::fprintf(m_pLines, "%s: %u%% (%llu/%llu records)\n", PortLabel(port).c_str(), quarter * 25,
+                         static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
+            std::fflush(m_pLines);
+        }
+        return;
+    }
+    if (done < total && Clock::now() - m_lastDraw < kRedrawInterval)
+        return;
+    Erase();
+    Draw();
+}
+
+void CPortBoard::SetStatus(int32_t port, const std::string& status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    RowOf(port).m_strStatus = status;
+    Erase();
+    Draw();
+}
+
+void CPortBoard::Close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Erase();
+    Draw();
+    m_pRows = nullptr;  // the rows stay; nothing redraws them any more
+    m_bDrawn = false;
+}
+
+void CPortBoard::Erase()
+{
+    if (m_pRows == nullptr || !m_bDrawn)
+        return;
+    // Back to the first row, then clear everything below it.
+    std::fprintf(m_pRows, "\r\033[%zuA\033[J", m_rows.size());
+    m_bDrawn = false;
+}
+
+void CPortBoard::Draw()
+{
+    if (m_pRows == nullptr)
+        return;
+    for (const Row& row : m_rows)
+        std::fprintf(m_pRows, "%s\n", RowText(row).c_str());
+    std::fflush(m_pRows);
+    m_bDrawn = true;
+    m_lastDraw = Clock::now();
+}
+
+std::string CPortBoard::RowText(const Row& row) const
+{
+    const uint64_t filled = row.m_nTotal == 0 ? 0 : row.m_nDone * kBarWidth / row.m_nTotal;
+    const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+    char text[160];
+    std::snprintf(text, sizeof text, "%-6s [%s] %3u%%  %llu/%llu records  %s", PortLabel(row.m_nPort).c_str(),
+                  bar.c_str(), Percent(row.m_nDone, row.m_nTotal), static_cast<unsigned long long>(row.m_nDone),
+                  static_cast<unsigned long long>(row.m_nTotal), row.m_strStatus.c_str());
+    return text;
+}
+
+}  // namespace quillon

@@ -1,0 +1,71 @@
+#pragma once
+// The console while several ports are programmed at once. On a terminal one
+// progress row per port, redrawn in place on standard error, with the runs'
+// lines printed above the rows; otherwise plain lines, each prefixed with its
+// port. Any run's thread may call it.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cli/ConsoleOutput.h"
+
+namespace quillon {
+
+class CPortBoard {
+public:
+    // total: the records of each run. lines: where the runs' lines go; rows:
+    // the progress rows' terminal, or null for plain lines only.
+    CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows);
+
+    void PrintLine(int32_t port, const std::string& line);
+    void UpdateProgress(int32_t port, uint64_t done, uint64_t total);
+    // The word at the end of the port's row ("connecting", "succeeded"...).
+    void SetStatus(int32_t port, const std::string& status);
+    // Leaves the rows as they last were, for the summary below them.
+    void Close();
+
+    static std::string PortLabel(int32_t port) { return "COM" + std::to_string(port); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Row {
+        int32_t m_nPort = 0;
+        uint64_t m_nDone = 0;
+        uint64_t m_nTotal = 0;
+        unsigned m_nQuarterPrinted = 0;  // plain lines: the last 25 % step told
+        std::string m_strStatus = "connecting";
+    };
+
+    Row& RowOf(int32_t port);
+    void Erase();
+    void Draw();
+    std::string RowText(const Row& row) const;
+
+    std::mutex m_mutex;
+    std::vector<Row> m_rows;
+    std::FILE* m_pLines;
+    std::FILE* m_pRows;
+    bool m_bDrawn = false;
+    Clock::time_point m_lastDraw;
+};
+
+// One port's IConsoleOutput on the shared board.
+class CPortOutput : public IConsoleOutput {
+public:
+    CPortOutput(CPortBoard& board, int32_t port) : m_board(board), m_nPort(port) {}
+
+    void PrintLine(const std::string& line) override { m_board.PrintLine(m_nPort, line); }
+    void StartProgress() override { m_board.SetStatus(m_nPort, "programming"); }
+    void UpdateProgress(uint64_t done, uint64_t total) override { m_board.UpdateProgress(m_nPort, done, total); }
+    void FinishProgress() override {}
+
+private:
+    CPortBoard& m_board;
+    int32_t m_nPort;
+};
+
+}  // namespace quillon

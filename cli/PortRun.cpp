@@ -1,0 +1,67 @@
+#include "cli/PortRun.h"
+
+#include <cstdio>
+
+#include "cli/InterruptSignals.h"
+#include "core/ExitCodes.h"
+
+namespace quillon {
+
+CPortRun::CPortRun(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output)
+    : m_options(options),
+      m_page(options, diagnostics, output),
+      m_worker(diagnostics.m_strLogFile),
+      m_result(RunResult::Starting(options))
+{
+}
+
+bool CPortRun::Start()
+{
+    bool started = false;
+    {
+        CBlockedInterrupts blocked;
+        started = m_worker.Start(m_receiver, m_options);
+    }
+    if (!started)
+        std::fprintf(stderr, "* Error: Unable to create device programming thread.\n");
+    return started;
+}
+
+void CPortRun::Follow(CEvent& stop)
+{
+    while (!m_page.OutcomeKnown() && !stop.IsSet()) {
+        WaitForEither(m_receiver.ReadyEvent(), stop, CEvent::kInfinite);
+        HandleQueued();
+    }
+}
+
+const RunResult& CPortRun::Finish(int32_t cancelledExitCode)
+{
+    // After a verdict the run only logs its summary; otherwise this is the
+    // cancel. Either way every line it posted is still shown.
+    m_worker.Stop(CProgrammingThread::kStopTimeoutMs);
+    HandleQueued();
+    if (!m_page.OutcomeKnown())
+        m_result.End(RunOutcome::Cancelled, cancelledExitCode);
+    else
+        m_result.End(m_options.m_nExitCode == kExitSuccess ? RunOutcome::Succeeded : RunOutcome::Failed,
+                     m_options.m_nExitCode);
+    return m_result;
+}
+
+const RunResult& CPortRun::NotStarted()
+{
+    // A script must not read a run that never started as a success.
+    m_result.End(RunOutcome::Failed, kExitRunFailed);
+    return m_result;
+}
+
+void CPortRun::HandleQueued()
+{
+    while (std::optional<PostedMessage> message = m_receiver.TryTake()) {
+        m_result.Observe(*message);
+        m_page.Handle(*message);
+    }
+}
+
+}  // namespace quillon

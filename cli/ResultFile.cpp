@@ -1,0 +1,35 @@
+#include "cli/ResultFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace quillon {
+
+CResultFile::~CResultFile()
+{
+    if (m_pFile != nullptr && m_pFile != stdout)
+        std::fclose(m_pFile);
+}
+
+bool CResultFile::Open(const std::string& path)
+{
+    m_pFile = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    if (m_pFile == nullptr) {
+        std::fprintf(stderr, "Error: can't open the --result file for writing: %s (%s)\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void CResultFile::Write(const RunResult& result)
+{
+    if (m_pFile == nullptr)
+        return;
+    const std::string line = result.Json() + "\n";
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::fwrite(line.data(), 1, line.size(), m_pFile);
+    std::fflush(m_pFile);
+}
+
+}  // namespace quillon

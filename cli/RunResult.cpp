@@ -1,0 +1,154 @@
+#include "cli/RunResult.h"
+
+#include <ctime>
+
+#include "cli/JsonText.h"
+#include "core/ProductCatalogue.h"
+#include "platform/PortNames.h"
+#include "programmer/ProgrammerMessages.h"
+
+namespace quillon {
+
+namespace {
+
+// ISO 8601 local time with milliseconds and the zone: 2026-12-16T13:05:09.042+01:00.
+std::string IsoTime(RunResult::Clock::time_point when)
+{
+    const std::time_t seconds = RunResult::Clock::to_time_t(when);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            when.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[32];
+    char zone[8];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zone, sizeof zone, "%z", &local);  // +hhmm
+    char text[64];
+    std::snprintf(text, sizeof text, "%s.%03d%.3s:%s", date, static_cast<int>(millis), zone, zone + 3);
+    return text;
+}
+
+std::string Hex(uint8_t byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", byte);
+    return text;
+}
+
+}  // namespace
+
+RunResult RunResult::Starting(const ProgramOptions& options)
+{
+    RunResult result;
+    result.m_nComPort = options.m_nComPort;
+    result.m_strDevice = ResolvePortName(ComDeviceName(options.m_nComPort));
+    result.m_strFirmwareFile = options.m_strFirmwareFile;
+    result.m_strFileHeader = options.m_strFileHeader;
+    result.m_nProductId = options.m_nProductId;
+    result.m_nRecordsTotal = options.m_records.size();
+    result.m_started = Clock::now();
+    result.m_ended = result.m_started;
+    return result;
+}
+
+void RunResult::Observe(const PostedMessage& message)
+{
+    switch (message.m_nMessage) {
+    case WM_PROG_PROGRESS:
+        m_nRecordsSent = message.m_wParam;
+        m_nRecordsTotal = static_cast<uint64_t>(message.m_lParam);
+        break;
+    case WM_PROG_TOTALS:
+        m_nErrors = message.m_wParam;
+        m_nRetries = static_cast<uint64_t>(message.m_lParam);
+        break;
+    case WM_PROG_FINAL_STATUS:
+        m_finalStatus = static_cast<uint8_t>(message.m_wParam);
+        break;
+    case WM_PROG_FAILED:
+        m_reason = std::make_pair(static_cast<int64_t>(message.m_wParam), message.m_lParam);
+        break;
+    default:
+        break;
+    }
+}
+
+void RunResult::End(RunOutcome outcome, int32_t exitCode)
+{
+    m_outcome = outcome;
+    m_nExitCode = exitCode;
+    m_ended = Clock::now();
+}
+
+double RunResult::Seconds() const
+{
+    return std::chrono::duration<double>(m_ended - m_started).count();
+}
+
+const char* RunResult::OutcomeText() const
+{
+    switch (m_outcome) {
+    case RunOutcome::Succeeded: return "succeeded";
+    case RunOutcome::Failed: return "failed";
+    case RunOutcome::Cancelled: return "cancelled";
+    }
+    return "";
+}
+
+std::string RunResult::ReasonText() const
+{
+    if (m_outcome == RunOutcome::Cancelled)
+        return "stopped by a signal";
+    if (!m_reason)
+        return m_outcome == RunOutcome::Failed ? "the run could not start" : "";
+    const auto [status, reason] = *m_reason;
+    if (status < 0)
+        return "port cannot be opened for the reset frame";
+    const std::string finalStatus = m_finalStatus ? Hex(*m_finalStatus) : "none";
+    switch (reason) {
+    case 1: if (status == 0) return "no answer to the attention byte in time"; break;
+    case 2: if (status == 1) return "illegal bytes after the attention response"; break;
+    case 3: if (status == 1) return "transmit buffer overrun"; break;
+    case 4: if (status == 1) return "machine time unreadable"; break;
+    case 5: return "no response to a record (receive timeout)";
+    case 6: return "too many retransmissions of one record";
+    case 7: return "incompatible firmware";
+    case 8: return "no final status";
+    case 9: return "device reported error " + finalStatus;
+    case 10: return "illegal final status " + finalStatus;
+    case 11: if (status == 0) return "Modbus port to the controller cannot be opened"; break;
+    default: break;
+    }
+    return "waiting for received bytes failed (error " + std::to_string(reason) + ")";
+}
+
+std::string RunResult::Json() const
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", Seconds());
+    const std::string reason = m_reason ? "[" + std::to_string(m_reason->first) + "," +
+                                              std::to_string(m_reason->second) + "]"
+                                        : "null";
+    return CJsonObject()
+        .Add("port", m_nComPort)
+        .Add("device", m_strDevice)
+        .Add("file", m_strFirmwareFile)
+        .Add("header", m_strFileHeader)
+        .Add("product_id", int64_t{m_nProductId})
+        .Add("product", GetProductName(m_nProductId))
+        .Add("outcome", OutcomeText())
+        .Add("exit_code", m_nExitCode)
+        .Add("records_sent", static_cast<int64_t>(m_nRecordsSent))
+        .Add("records_total", static_cast<int64_t>(m_nRecordsTotal))
+        .Add("retries", static_cast<int64_t>(m_nRetries))
+        .Add("errors", static_cast<int64_t>(m_nErrors))
+        .AddRaw("final_status", m_finalStatus ? std::to_string(*m_finalStatus) : "null")
+        .AddRaw("reason", reason)
+        .AddRaw("reason_text", m_reason ? JsonString(ReasonText()) : "null")
+        .Add("started", IsoTime(m_started))
+        .Add("ended", IsoTime(m_ended))
+        .AddRaw("seconds", seconds)
+        .Text();
+}
+
+}  // namespace quillon

@@ -1,0 +1,52 @@
+#pragma once
+// What one programming run came to, for machine-readable results: gathered
+// from the messages the run posted, written as one JSON line.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/ProgramOptions.h"
+#include "platform/MessageReceiver.h"
+
+namespace quillon {
+
+enum class RunOutcome { Succeeded, Failed, Cancelled };
+
+struct RunResult {
+    using Clock = std::chrono::system_clock;
+
+    int32_t m_nComPort = 0;
+    std::string m_strDevice;
+    std::string m_strFirmwareFile;
+    std::string m_strFileHeader;
+    uint32_t m_nProductId = 0;
+    RunOutcome m_outcome = RunOutcome::Cancelled;
+    int32_t m_nExitCode = 0;
+    uint64_t m_nRecordsSent = 0;
+    uint64_t m_nRecordsTotal = 0;
+    uint64_t m_nRetries = 0;
+    uint64_t m_nErrors = 0;
+    std::optional<uint8_t> m_finalStatus;
+    std::optional<std::pair<int64_t, int64_t>> m_reason;  // WM_PROG_FAILED's pair
+    Clock::time_point m_started;
+    Clock::time_point m_ended;
+
+    // A run about to start on the options' port with the options' file.
+    static RunResult Starting(const ProgramOptions& options);
+    // Takes the figures a posted message carries.
+    void Observe(const PostedMessage& message);
+    // The run ended: its outcome as the page decided it, and the exit code.
+    void End(RunOutcome outcome, int32_t exitCode);
+
+    double Seconds() const;
+    const char* OutcomeText() const;
+    // Why a run failed, in a few words; empty otherwise.
+    std::string ReasonText() const;
+    // One JSON object on one line, without the line end.
+    std::string Json() const;
+};
+
+}  // namespace quillon
