@@ -57,8 +57,8 @@ void FollowPort(PortSetup& setup, CPortBoard& board, CInterruptSignals& signals,
     } else {
         setup.m_result = run.NotStarted();
     }
-    board.SetStatus(port, setup.m_result.OutcomeText());
     results.Write(setup.m_result);
+    board.EndPort(port, setup.m_result.OutcomeText());
 }
 
 int ExitCodeOf(const std::vector<std::unique_ptr<PortSetup>>& setups)

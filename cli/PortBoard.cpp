@@ -41,7 +41,7 @@ void CPortBoard::PrintLine(int32_t port, const std::string& line)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Erase();
-    std::fprintf(m_pLines, "%s: %s\n", PortLabel(port).c_str(), line.c_str());
+    std::fprintf(m_pLines, "%s:%s%s\n", PortLabel(port).c_str(), line.empty() ? "" : " ", line.c_str());
     std::fflush(m_pLines);
     Draw();
 }
@@ -74,6 +74,13 @@ void CPortBoard::SetStatus(int32_t port, const std::string& status)
     RowOf(port).m_strStatus = status;
     Erase();
     Draw();
+}
+
+void CPortBoard::EndPort(int32_t port, const std::string& outcome)
+{
+    if (m_pRows == nullptr)
+        PrintLine(port, outcome);
+    SetStatus(port, outcome);
 }
 
 void CPortBoard::Close()

@@ -23,8 +23,10 @@ public:
 
     void PrintLine(int32_t port, const std::string& line);
     void UpdateProgress(int32_t port, uint64_t done, uint64_t total);
-    // The word at the end of the port's row ("connecting", "succeeded"...).
+    // The word at the end of the port's row ("connecting", "programming").
     void SetStatus(int32_t port, const std::string& status);
+    // The run on the port has ended; plain lines tell its outcome too.
+    void EndPort(int32_t port, const std::string& outcome);
     // Leaves the rows as they last were, for the summary below them.
     void Close();
 

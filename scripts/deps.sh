@@ -19,6 +19,7 @@ else
     libmodbus-dev libudev-dev
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
+    python3
   )
 fi
 

@@ -36,7 +36,8 @@ TEST_F(CliTest, HelpGoesToStandardOutput)
     const auto result = Run({"-h", "-x"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind(UsageText() + "\nConsole options:\n", 0), 0u);
-    EXPECT_NE(result.out.find(" --info "), std::string::npos);
+    for (const char* option : {" --info ", " --list-ports ", " --ports=<n>,<n>,... ", " --result=<file> "})
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(std::ifstream(SettingsFile()).good());
 }
@@ -107,6 +108,56 @@ TEST_F(CliTest, BrokenFilesExitWith3AndTheLoadersMessage)
     const auto empty = Run({"--info", "-f"});
     EXPECT_EQ(empty.exitCode, 3);
     EXPECT_EQ(empty.err, "Unable to open file ''.\n(No such file or directory)\n");
+}
+
+TEST_F(CliTest, ConsoleOptionValuesAreChecked)
+{
+    const std::string bad = "Error: invalid --ports= list (COM port numbers above zero, separated by commas, each once)\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-ffw.ktc", "--ports=5,x"}, bad},
+        {{"-ffw.ktc", "--ports=5,,6"}, bad},
+        {{"-ffw.ktc", "--ports=5,6,5"}, bad},
+        {{"-ffw.ktc", "--ports=0"}, bad},
+        {{"-ffw.ktc", "--ports="}, bad},
+        {{"-ffw.ktc", "--ports=-3"}, bad},
+        {{"-ffw.ktc", "--result="}, "Error: --result= needs a file name (or - for standard output)\n"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        SCOPED_TRACE(arguments.back());
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, error);
+    }
+    // The result file is opened before anything is programmed.
+    const auto unwritable = Run({"-ffw.ktc", "--result=" + m_files.Path() + "/no/such/dir/r.json"});
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_EQ(unwritable.err.rfind("Error: can't open the --result file for writing: ", 0), 0u) << unwritable.err;
+}
+
+// With --ports= a run that cannot start its port fails on its own: every port
+// gets its result line and the first port is remembered.
+TEST_F(CliTest, EveryPortGetsItsResultLine)
+{
+    const std::string path = m_files.Write(
+        "fw.ktc", CFirmwareBuilder().Header("").Layout(1, 0, 2, 2).Records(2, 8).Bytes());
+    const std::string results = m_files.Path() + "/results.json";
+    const auto result = RunBuildProgram(kProgram, {"-f" + path, "-a5", "--ports=8,7", "--result=" + results},
+                                        {"XDG_CONFIG_HOME=" + m_config.Path(),
+                                         "QUILLON_COM7=" + m_files.Path() + "/no-such-tty",
+                                         "QUILLON_COM8=" + m_files.Path() + "/no-such-tty-either"});
+    EXPECT_EQ(result.exitCode, 127) << result.err;
+    std::ifstream file(results);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("\"outcome\":\"failed\",\"exit_code\":127,"), std::string::npos) << line;
+        EXPECT_NE(line.find("\"reason\":[0,11]"), std::string::npos) << line;
+    }
+    std::ifstream settings(SettingsFile());
+    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("LastComPort=8"), std::string::npos) << text;
 }
 
 // Written after a run whatever its outcome; this one fails at once because

@@ -36,7 +36,7 @@ CScenario::CScenario()
 CScenario::~CScenario()
 {
     m_loader.reset();
-    m_device.reset();
+    m_devices.clear();
     std::error_code ignored;
     std::filesystem::remove_all(m_strDir, ignored);
 }
@@ -54,14 +54,15 @@ std::string CScenario::MakeFirmware(int productId, int records, int recordSize)
     return path;
 }
 
-void CScenario::StartDevice(const std::vector<std::string>& options)
+void CScenario::StartDeviceOn(int comPort, const std::vector<std::string>& options)
 {
     std::vector<std::string> argv{kBuildDir + "/quillon-devsim"};
     argv.insert(argv.end(), options.begin(), options.end());
-    m_device = std::make_unique<CChildProcess>(argv, std::vector<std::string>{}, m_strDir);
-    if (!m_device->WaitForOutput("\n", Millis(10000)))
-        throw std::runtime_error("quillon-devsim printed no path: " + m_device->Stderr());
-    m_strDevicePath = m_device->Stdout().substr(0, m_device->Stdout().find('\n'));
+    Device& device = m_devices[comPort];
+    device.m_process = std::make_unique<CChildProcess>(argv, std::vector<std::string>{}, m_strDir);
+    if (!device.m_process->WaitForOutput("\n", Millis(10000)))
+        throw std::runtime_error("quillon-devsim printed no path: " + device.m_process->Stderr());
+    device.m_strPath = device.m_process->Stdout().substr(0, device.m_process->Stdout().find('\n'));
 }
 
 CChildProcess& CScenario::StartLoader(const std::vector<std::string>& options,
@@ -72,8 +73,8 @@ CChildProcess& CScenario::StartLoader(const std::vector<std::string>& options,
         argv.push_back("--verbose=" + VerboseLogPath());
     argv.insert(argv.end(), options.begin(), options.end());
     std::vector<std::string> env{"XDG_CONFIG_HOME=" + m_strDir + "/config"};
-    if (!m_strDevicePath.empty())
-        env.push_back("QUILLON_COM" + std::to_string(kComPort) + "=" + m_strDevicePath);
+    for (const auto& [comPort, device] : m_devices)
+        env.push_back("QUILLON_COM" + std::to_string(comPort) + "=" + device.m_strPath);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     m_loader = std::make_unique<CChildProcess>(argv, env, m_strDir);
     return *m_loader;
@@ -94,13 +95,14 @@ std::vector<std::string> CScenario::VerboseLog() const
     return lines;
 }
 
-std::string CScenario::DeviceSummary(Millis grace)
+std::string CScenario::DeviceSummaryOn(int comPort, Millis grace)
 {
-    if (m_device->Wait(grace) < 0) {
-        m_device->Signal(SIGTERM);
-        m_device->Wait(Millis(10000));
+    CChildProcess& device = *m_devices.at(comPort).m_process;
+    if (device.Wait(grace) < 0) {
+        device.Signal(SIGTERM);
+        device.Wait(Millis(10000));
     }
-    return LastLine(m_device->Stdout());
+    return LastLine(device.Stdout());
 }
 
 std::string JsonField(const std::string& json, const std::string& name)

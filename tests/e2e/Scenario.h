@@ -3,6 +3,7 @@
 // simulated device, the simulated device on its pseudo-terminal, and the real
 // quillon-cli talking to it through QUILLON_COM<n>.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ public:
     std::string MakeFirmware(int productId, int records, int recordSize = 8);
 
     // Starts quillon-devsim with these options; its pty becomes COM kComPort.
-    void StartDevice(const std::vector<std::string>& options);
+    void StartDevice(const std::vector<std::string>& options) { StartDeviceOn(kComPort, options); }
+    // The same for another COM port; the loader gets every device started.
+    void StartDeviceOn(int comPort, const std::vector<std::string>& options);
     // The loader then gets no --verbose= (so no -v either).
     void WithoutVerboseLog() { m_bVerboseLog = false; }
     // Starts quillon-cli with -p, a verbose log file and these options.
@@ -37,16 +40,21 @@ public:
     std::vector<std::string> VerboseLog() const;
     // The device's JSON summary; a device that does not end by itself within
     // `grace` is stopped with SIGTERM first.
-    std::string DeviceSummary(Millis grace = Millis(5000));
+    std::string DeviceSummary(Millis grace = Millis(5000)) { return DeviceSummaryOn(kComPort, grace); }
+    std::string DeviceSummaryOn(int comPort, Millis grace = Millis(5000));
 
     CChildProcess& Loader() { return *m_loader; }
     std::string VerboseLogPath() const { return m_strDir + "/verbose.log"; }
 
 private:
+    struct Device {
+        std::unique_ptr<CChildProcess> m_process;
+        std::string m_strPath;
+    };
+
     std::string m_strDir;
-    std::string m_strDevicePath;
     bool m_bVerboseLog = true;
-    std::unique_ptr<CChildProcess> m_device;
+    std::map<int, Device> m_devices;
     std::unique_ptr<CChildProcess> m_loader;
 };
 
