@@ -10,10 +10,11 @@ void PrintSummary(std::FILE* out, const std::vector<RunResult>& results)
                  "Seconds", "Reason");
     for (const RunResult& r : results) {
         const std::string records = std::to_string(r.m_nRecordsSent) + "/" + std::to_string(r.m_nRecordsTotal);
-        std::fprintf(out, "%-7s %-10s %13s %8llu %7llu %8.1f  %s\n",
+        const std::string reason = r.ReasonText();
+        std::fprintf(out, "%-7s %-10s %13s %8llu %7llu %8.1f%s%s\n",
                      ("COM" + std::to_string(r.m_nComPort)).c_str(), r.OutcomeText(), records.c_str(),
                      static_cast<unsigned long long>(r.m_nRetries), static_cast<unsigned long long>(r.m_nErrors),
-                     r.Seconds(), r.ReasonText().c_str());
+                     r.Seconds(), reason.empty() ? "" : "  ", reason.c_str());
     }
     std::fflush(out);
 }
