@@ -1,32 +1,16 @@
 #include "cli/RunResult.h"
 
-#include <ctime>
+#include <cstdio>
 
 #include "cli/JsonText.h"
 #include "core/ProductCatalogue.h"
+#include "platform/Clock.h"
 #include "platform/PortNames.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
 
 namespace {
-
-// ISO 8601 local time with milliseconds and the zone: 2026-12-16T13:05:09.042+01:00.
-std::string IsoTime(RunResult::Clock::time_point when)
-{
-    const std::time_t seconds = RunResult::Clock::to_time_t(when);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            when.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char date[32];
-    char zone[8];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    std::strftime(zone, sizeof zone, "%z", &local);  // +hhmm
-    char text[64];
-    std::snprintf(text, sizeof text, "%s.%03d%.3s:%s", date, static_cast<int>(millis), zone, zone + 3);
-    return text;
-}
 
 std::string Hex(uint8_t byte)
 {
@@ -145,8 +129,8 @@ std::string RunResult::Json() const
         .AddRaw("final_status", m_finalStatus ? std::to_string(*m_finalStatus) : "null")
         .AddRaw("reason", reason)
         .AddRaw("reason_text", m_reason ? JsonString(ReasonText()) : "null")
-        .Add("started", IsoTime(m_started))
-        .Add("ended", IsoTime(m_ended))
+        .Add("started", IsoLocalTimeText(m_started))
+        .Add("ended", IsoLocalTimeText(m_ended))
         .AddRaw("seconds", seconds)
         .Text();
 }

@@ -8,4 +8,18 @@ std::string LocalTimeText(std::time_t when)
     return ::ctime_r(&when, text) != nullptr ? text : "";
 }
 
+std::tm LocalCalendarTime(std::time_t when)
+{
+    std::tm result{};
+    ::localtime_r(&when, &result);
+    return result;
+}
+
+std::tm UtcCalendarTime(std::time_t when)
+{
+    std::tm result{};
+    ::gmtime_r(&when, &result);
+    return result;
+}
+
 }  // namespace quillon

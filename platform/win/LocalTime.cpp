@@ -8,4 +8,18 @@ std::string LocalTimeText(std::time_t when)
     return ::ctime_s(text, sizeof text, &when) == 0 ? text : "";
 }
 
+std::tm LocalCalendarTime(std::time_t when)
+{
+    std::tm result{};
+    ::localtime_s(&result, &when);
+    return result;
+}
+
+std::tm UtcCalendarTime(std::time_t when)
+{
+    std::tm result{};
+    ::gmtime_s(&result, &when);
+    return result;
+}
+
 }  // namespace quillon
