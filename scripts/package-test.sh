@@ -97,6 +97,8 @@ complete_words() {
 [ "$(complete_words quillon-modbus --parity=)" = "none odd even" ]
 [ "$(complete_words quillon-cli -f sam)" = "sample.ktc" ]
 [ "$(complete_words quillon-cli -fsam)" = "-fsample.ktc" ]
+[ "$(complete_words quillon-cli --result=sam)" = "--result=sample.ktc" ]
+[ "$(complete_words quillon-cli --po)" = "--ports=" ]
 [[ " $(QUILLON_COM7=/dev/null complete_words quillon-cli -p '') " == *" 7 "* ]]
 [[ " $(QUILLON_COM7=/dev/null complete_words quillon-cli -p) " == *" -p7 "* ]]
 
