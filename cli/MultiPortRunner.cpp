@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -37,7 +38,7 @@ bool PreparePort(const ProgramOptions& options, const AppDiagnostics& diagnostic
     if (request.m_strVerboseLogFile.empty())
         return true;
     const std::string name = PerPortFileName(request.m_strVerboseLogFile, port);
-    setup.m_diagnostics.m_verboseLogStream.open(name, std::ios::out | std::ios::trunc);
+    setup.m_diagnostics.m_verboseLogStream.open(std::filesystem::u8path(name), std::ios::out | std::ios::trunc);
     if (!setup.m_diagnostics.m_verboseLogStream.is_open()) {
         std::fprintf(stderr, "Error: can't open the given --verbose log file for writing (%s)\n", name.c_str());
         return false;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/TextFile.h"
+
 namespace quillon {
 
 CResultFile::~CResultFile()
@@ -13,7 +15,7 @@ CResultFile::~CResultFile()
 
 bool CResultFile::Open(const std::string& path)
 {
-    m_pFile = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    m_pFile = path == "-" ? stdout : OpenTextFile(path, "w");
     if (m_pFile == nullptr) {
         std::fprintf(stderr, "Error: can't open the --result file for writing: %s (%s)\n", path.c_str(),
                      std::strerror(errno));
