@@ -1,0 +1,126 @@
+// The console's pieces for production lines: JSON text, the result record
+// gathered from a run's messages, console option values and per-port names.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cli/ConsoleOptions.h"
+#include "cli/JsonText.h"
+#include "cli/MultiPortRunner.h"
+#include "cli/RunResult.h"
+#include "programmer/ProgrammerMessages.h"
+
+namespace quillon {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(JsonText, AnyByteStringBecomesAValidString)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "\"plain\""},
+        {"say \"hi\" \\ now", "\"say \\\"hi\\\" \\\\ now\""},
+        {"tab\tline\nreturn\r bell\x07 esc\x1b", "\"tab\\tline\\nreturn\\r bell\\u0007 esc\\u001b\""},
+        {std::string("nul\0end", 7), "\"nul\\u0000end\""},
+        {"Grüße €  𝄞", "\"Grüße €  𝄞\""},                       // 2-, 3- and 4-byte forms kept
+        {"latin1 \xE9t\xE9", "\"latin1 \xEF\xBF\xBDt\xEF\xBF\xBD\""},  // stray bytes replaced
+        {"overlong \xC0\xAF", "\"overlong \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"surrogate \xED\xA0\x80", "\"surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"too high \xF4\x90\x80\x80", "\"too high \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"cut \xE2\x82", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
+    };
+    for (const auto& [text, json] : cases)
+        EXPECT_EQ(JsonString(text), json) << text;
+}
+
+TEST(RunResult, TakesItsFiguresFromTheRunsMessages)
+{
+    ProgramOptions options;
+    options.m_nComPort = 6;
+    options.m_strFirmwareFile = "/home/p/fw.ktc";
+    options.m_nProductId = 5;
+    options.m_records.resize(40);
+    RunResult result = RunResult::Starting(options);
+    EXPECT_EQ(result.m_nRecordsTotal, 40u);
+
+    const PostedMessage messages[] = {
+        {WM_PROG_LOG, 0, 5, "x: y"},     {WM_PROG_PROGRESS, 1, 40, ""}, {WM_PROG_TOTALS, 1, 2, ""},
+        {WM_PROG_PROGRESS, 40, 40, ""},  {WM_PROG_FINAL_STATUS, 0x9A, 0, ""},
+        {WM_PROG_FAILED, 20, 9, ""},
+    };
+    for (const PostedMessage& message : messages)
+        result.Observe(message);
+    result.End(RunOutcome::Failed, 127);
+
+    const std::string json = result.Json();
+    EXPECT_EQ(json.find('\n'), std::string::npos);
+    for (const char* field :
+         {"\"port\":6,", "\"file\":\"/home/p/fw.ktc\",", "\"product_id\":5,", "\"product\":\"Arvena MPPT\",",
+          "\"outcome\":\"failed\",", "\"exit_code\":127,", "\"records_sent\":40,", "\"records_total\":40,",
+          "\"retries\":2,", "\"errors\":1,", "\"final_status\":154,", "\"reason\":[20,9],",
+          "\"reason_text\":\"device reported error 0x9a\","})
+        EXPECT_THAT(json, HasSubstr(field));
+}
+
+TEST(RunResult, ReasonsInAFewWords)
+{
+    const struct {
+        int64_t status;
+        int64_t reason;
+        const char* text;
+    } cases[] = {
+        {-2, 0, "port cannot be opened for the reset frame"},
+        {0, 1, "no answer to the attention byte in time"},
+        {0, 4, "waiting for received bytes failed (error 4)"},
+        {1, 2, "illegal bytes after the attention response"},
+        {2, 5, "no response to a record (receive timeout)"},
+        {3, 6, "too many retransmissions of one record"},
+        {4, 7, "incompatible firmware"},
+        {10, 8, "no final status"},
+        {15, 10, "illegal final status none"},
+        {0, 11, "Modbus port to the controller cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        RunResult result;
+        result.Observe({WM_PROG_FAILED, static_cast<uint64_t>(c.status), c.reason, ""});
+        result.End(RunOutcome::Failed, 127);
+        EXPECT_EQ(result.ReasonText(), c.text) << c.status << "," << c.reason;
+    }
+    RunResult cancelled;
+    cancelled.End(RunOutcome::Cancelled, 130);
+    EXPECT_THAT(cancelled.Json(), HasSubstr("\"final_status\":null,\"reason\":null,\"reason_text\":null,"));
+}
+
+TEST(ConsoleOptions, PortsResultAndPerPortVerboseLog)
+{
+    std::vector<std::string> arguments = {"quillon-cli", "-ffw.ktc", "--ports=7,5,12", "--verbose=run.log",
+                                          "--result=-", "-v"};
+    const ConsoleOptions options = ExtractConsoleOptions(arguments);
+    EXPECT_EQ(options.m_strError, "");
+    EXPECT_EQ(options.m_ports, (std::vector<int32_t>{7, 5, 12}));
+    EXPECT_EQ(options.m_resultFile, "-");
+    EXPECT_EQ(options.m_strVerboseLogFile, "run.log");
+    // The parser still counts the option, but no longer opens the file.
+    EXPECT_EQ(arguments, (std::vector<std::string>{"quillon-cli", "-ffw.ktc", "--verbose", "-v"}));
+
+    std::vector<std::string> single = {"quillon-cli", "--verbose=run.log", "--result=r.json"};
+    EXPECT_EQ(ExtractConsoleOptions(single).m_strVerboseLogFile, "");
+    EXPECT_EQ(single, (std::vector<std::string>{"quillon-cli", "--verbose=run.log"}));
+}
+
+TEST(MultiPortRunner, PerPortFileNames)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"dump.txt", "dump-COM5.txt"},
+        {"/var/log/line/run.log", "/var/log/line/run-COM5.log"},
+        {"dump", "dump-COM5"},
+        {"/tmp/a.b/dump", "/tmp/a.b/dump-COM5"},
+        {".hidden", ".hidden-COM5"},
+        {"archive.tar.gz", "archive.tar-COM5.gz"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(PerPortFileName(name, 5), expected);
+}
+
+}  // namespace
+}  // namespace quillon
