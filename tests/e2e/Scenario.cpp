@@ -68,7 +68,7 @@ void CScenario::StartDeviceOn(int comPort, const std::vector<std::string>& optio
 CChildProcess& CScenario::StartLoader(const std::vector<std::string>& options,
                                       const std::vector<std::string>& extraEnv)
 {
-    std::vector<std::string> argv{kBuildDir + "/quillon-cli", "-p" + std::to_string(kComPort)};
+    std::vector<std::string> argv{kBuildDir + "/" + m_strLoader, "-p" + std::to_string(kComPort)};
     if (m_bVerboseLog)
         argv.push_back("--verbose=" + VerboseLogPath());
     argv.insert(argv.end(), options.begin(), options.end());

@@ -1,7 +1,7 @@
 #pragma once
 // One end-to-end scenario: a scratch folder, firmware files made by the
 // simulated device, the simulated device on its pseudo-terminal, and the real
-// quillon-cli talking to it through QUILLON_COM<n>.
+// loader (quillon-cli, or the wizard) talking to it through QUILLON_COM<n>.
 
 #include <map>
 #include <memory>
@@ -30,7 +30,9 @@ public:
     void StartDeviceOn(int comPort, const std::vector<std::string>& options);
     // The loader then gets no --verbose= (so no -v either).
     void WithoutVerboseLog() { m_bVerboseLog = false; }
-    // Starts quillon-cli with -p, a verbose log file and these options.
+    // The program StartLoader runs: quillon-cli unless another is named.
+    void UseLoader(std::string program) { m_strLoader = std::move(program); }
+    // Starts the loader with -p, a verbose log file and these options.
     CChildProcess& StartLoader(const std::vector<std::string>& options,
                                const std::vector<std::string>& extraEnv = {});
     // Runs the loader to its end; its exit code.
@@ -53,6 +55,7 @@ private:
     };
 
     std::string m_strDir;
+    std::string m_strLoader = "quillon-cli";
     bool m_bVerboseLog = true;
     std::map<int, Device> m_devices;
     std::unique_ptr<CChildProcess> m_loader;

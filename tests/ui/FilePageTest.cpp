@@ -1,0 +1,149 @@
+// The file page: remembered file, Browse, and Next refused without a valid file.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QtTest>
+
+#include "tests/ui/UiTestRegistry.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/PropertySheetMainWindow.h"
+#include "ui/WizConnect.h"
+#include "ui/WizLoadFile.h"
+
+namespace quillon::test {
+
+namespace {
+
+// The file page followed by the update page, Browse answered by `answers`.
+struct FilePage {
+    explicit FilePage(std::string remembered = {}) : store("quillon-uitest")
+    {
+        options.m_strFirmwareFile = std::move(remembered);
+        sheet = std::make_unique<CPropertySheetMainWindow>("caption", QIcon(), store);
+        page = new CWizLoadFile(&options, [this](QWidget*, const std::string& start) {
+            starts.push_back(start);
+            std::optional<std::string> answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        sheet->AddPage(page);
+        sheet->AddPage(new CWizConnect(&options, diagnostics, runs.Factory()));
+        sheet->show();
+    }
+
+    QString PathText() const { return sheet->findChild<QLineEdit*>("path1005")->text(); }
+    QString HeaderText() const { return sheet->findChild<QLabel*>("header1002")->text(); }
+    bool HeaderShown() const { return sheet->findChild<QLabel*>("header1002")->isVisibleTo(sheet.get()); }
+    bool OnFilePage() const { return sheet->currentPage() == page; }
+
+    ProgramOptions options;
+    AppDiagnostics diagnostics;
+    FakeRuns runs;
+    CSettingsStore store;
+    std::unique_ptr<CPropertySheetMainWindow> sheet;
+    CWizLoadFile* page;
+    std::deque<std::optional<std::string>> answers;
+    std::vector<std::string> starts;
+};
+
+}  // namespace
+
+class FilePageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rememberedFileIsLoadedOnFirstShowing()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        const std::string file = scratch.Firmware("fw.ktc", 5, 3, "Arvena MPPT 2.1");
+        FilePage wizard(file);
+        QCOMPARE(wizard.PathText(), QString::fromStdString(file));
+        QVERIFY(wizard.HeaderShown());
+        QCOMPARE(wizard.HeaderText(), QStringLiteral("Arvena MPPT 2.1"));
+        QCOMPARE(wizard.options.m_records.size(), size_t(3));
+        wizard.sheet->NextButton()->click();
+        QVERIFY(!wizard.OnFilePage());
+        QCOMPARE(wizard.runs.runs.size(), size_t(1));
+        QVERIFY(boxes.m_shown.empty());
+    }
+
+    void rememberedFileThatNoLongerLoadsIsForgotten()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        const std::string missing = scratch.Path() + "/gone.ktc";
+        FilePage wizard(missing);
+        QCOMPARE(boxes.m_shown.size(), size_t(1));
+        QVERIFY(QString::fromStdString(boxes.m_shown[0].text)
+                    .startsWith(QString::fromStdString("Unable to open file '" + missing + "'.\n(")));
+        QCOMPARE(boxes.m_shown[0].icon, MessageIcon::Error);
+        QCOMPARE(wizard.PathText(), QString());
+        QVERIFY(wizard.options.m_strFirmwareFile.empty());
+        QVERIFY(!wizard.HeaderShown());
+
+        wizard.sheet->NextButton()->click();
+        QVERIFY(wizard.OnFilePage());
+        QCOMPARE(boxes.m_shown.back().text, std::string("You must select a valid firmware file"));
+        QVERIFY(wizard.runs.runs.empty());
+    }
+
+    void browseCancelledKeepsTheLoadedFile()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        const std::string file = scratch.Firmware("fw.ktc", 1, 2);
+        FilePage wizard(file);
+        wizard.sheet->findChild<QLineEdit*>("path1005")->setText("/typed/start.ktc");
+        wizard.answers.push_back(std::nullopt);
+        wizard.page->OnBrowse();
+        QCOMPARE(wizard.starts, std::vector<std::string>{"/typed/start.ktc"});
+        QCOMPARE(wizard.options.m_strFirmwareFile, file);
+        QVERIFY(wizard.page->FileLoaded());
+        QVERIFY(wizard.HeaderShown());
+        QVERIFY(boxes.m_shown.empty());
+    }
+
+    void browseToAFileThatFailsEmptiesThePath()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        const std::string good = scratch.Firmware("good.ktc", 2, 4, "Meter firmware");
+        const std::string bad = scratch.Write("bad.ktc", std::string("header only"));
+        FilePage wizard(good);
+        wizard.answers.push_back(bad);
+        wizard.page->OnBrowse();
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"Unable to load file '" + bad +
+                                                          "'.\n(Unexpected EOF reading file header)"});
+        QCOMPARE(wizard.PathText(), QString());
+        QVERIFY(wizard.options.m_strFirmwareFile.empty());
+        QVERIFY(!wizard.HeaderShown());
+        wizard.sheet->NextButton()->click();
+        QVERIFY(wizard.OnFilePage());
+
+        // A good file after all: header shown, Next goes on.
+        wizard.answers.push_back(good);
+        wizard.page->OnBrowse();
+        QCOMPARE(wizard.PathText(), QString::fromStdString(good));
+        QCOMPARE(wizard.HeaderText(), QStringLiteral("Meter firmware"));
+        wizard.sheet->NextButton()->click();
+        QVERIFY(!wizard.OnFilePage());
+    }
+
+    void noFileAtAllRefusesNext()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        FilePage wizard;
+        QVERIFY(boxes.m_shown.empty());
+        QTest::keyClick(wizard.sheet.get(), Qt::Key_Return);
+        QVERIFY(wizard.OnFilePage());
+        QCOMPARE(boxes.Texts(), std::vector<std::string>{"You must select a valid firmware file"});
+    }
+};
+
+QUILLON_UI_TEST(FilePageTest);
+
+}  // namespace quillon::test
+
+#include "FilePageTest.moc"

@@ -1,0 +1,171 @@
+// The wizard window: buttons, titles, keyboard, and the stored placement.
+
+#include <QPushButton>
+#include <QtTest>
+
+#include "tests/ui/UiTestRegistry.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/PageSet.h"
+#include "ui/PropertySheetMainWindow.h"
+#include "ui/WindowPlacement.h"
+
+namespace quillon::test {
+
+namespace {
+
+const char kSection[] = "MainWindow";
+const char kEntry[] = "WindowPlacement";
+
+// The whole wizard as the program builds it, with a played run.
+struct Wizard {
+    explicit Wizard(ProgramOptions initial = {}) : options(std::move(initial)), store("quillon-uitest")
+    {
+        sheet = std::make_unique<CPropertySheetMainWindow>("Kestrana Corp Firmware Loader", QIcon(),
+                                                           store);
+        AddPages(*sheet, options, diagnostics, runs.Factory());
+    }
+
+    ProgramOptions options;
+    AppDiagnostics diagnostics;
+    FakeRuns runs;
+    CSettingsStore store;
+    std::unique_ptr<CPropertySheetMainWindow> sheet;
+};
+
+}  // namespace
+
+class SheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void welcomePagesHideCancelAndTitleFollowsThePage()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        Wizard wizard;
+        wizard.sheet->show();
+        CPropertySheetMainWindow& sheet = *wizard.sheet;
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Welcome to Kestrana Firmware Update"));
+        QVERIFY(!sheet.button(QWizard::CancelButton)->isVisible());
+        QVERIFY(!sheet.BackButton()->isEnabled());
+        QVERIFY(sheet.NextButton()->isEnabled());
+
+        // Enter presses Next.
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        QCOMPARE(sheet.CurrentPage()->metaObject()->className(), "quillon::CWizIntro2");
+        QVERIFY(sheet.BackButton()->isEnabled());
+        QVERIFY(!sheet.button(QWizard::CancelButton)->isVisible());
+        QCOMPARE(sheet.findChild<QLabel*>("version1008")->text(), QStringLiteral("v"));
+
+        sheet.NextButton()->click();
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Step 1 - Choose KT Firmware File"));
+        sheet.BackButton()->click();
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Welcome to Kestrana Firmware Update"));
+        QVERIFY(boxes.m_shown.empty());
+    }
+
+    void versionLabelShowsTheVersion()
+    {
+        CScratch scratch;
+        ProgramOptions options;
+        options.m_strVersion = "1.2.3";
+        Wizard wizard(options);
+        wizard.sheet->show();
+        wizard.sheet->next();
+        QCOMPARE(wizard.sheet->findChild<QLabel*>("version1008")->text(), QStringLiteral("v1.2.3"));
+    }
+
+    void escapeClosesWithoutARun()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        Wizard wizard;
+        wizard.sheet->show();
+        QTest::keyClick(wizard.sheet.get(), Qt::Key_Escape);
+        QVERIFY(!wizard.sheet->isVisible());
+        QVERIFY(boxes.m_shown.empty());
+        QCOMPARE(wizard.options.m_nExitCode, 0);
+    }
+
+    void placementIsStoredOnCloseAndAppliedOnOpen()
+    {
+        CScratch scratch;
+        const QRect moved(130, 90, 620, 470);
+        {
+            Wizard wizard;
+            wizard.sheet->show();
+            wizard.sheet->setGeometry(moved);
+            wizard.sheet->reject();
+        }
+        std::vector<uint8_t> bytes;
+        QVERIFY(CSettingsStore("quillon-uitest").GetProfileBinary(kSection, kEntry, bytes));
+        QCOMPARE(bytes.size(), size_t(44));
+        QCOMPARE(int(bytes[0]), 44);  // length, little-endian
+        const std::optional<WindowPlacement> stored = WindowPlacement::FromBytes(bytes);
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->m_nShowCmd, int32_t(WindowPlacement::kShowNormal));
+        QCOMPARE(stored->m_normal, moved);
+
+        Wizard again;
+        again.sheet->show();
+        QCOMPARE(again.sheet->geometry(), moved);
+    }
+
+    void placementOfAnotherSizeIsIgnored()
+    {
+        CScratch scratch;
+        WindowPlacement placement;
+        placement.m_normal = QRect(200, 150, 640, 480);
+        std::vector<uint8_t> bytes = placement.ToBytes();
+        bytes.push_back(0);
+        CSettingsStore("quillon-uitest").WriteProfileBinary(kSection, kEntry, bytes);
+        Wizard wizard;
+        wizard.sheet->show();
+        QVERIFY(wizard.sheet->geometry() != placement.m_normal);
+    }
+
+    void placementBytesKeepTheFieldLayout()
+    {
+        WindowPlacement placement;
+        placement.m_nShowCmd = WindowPlacement::kShowMaximized;
+        placement.m_normal = QRect(QPoint(-10, 20), QPoint(309, 219));  // 320 x 200
+        const std::vector<uint8_t> bytes = placement.ToBytes();
+        auto field = [&bytes](int index) {
+            return int32_t(uint32_t(bytes[index * 4]) | uint32_t(bytes[index * 4 + 1]) << 8 |
+                           uint32_t(bytes[index * 4 + 2]) << 16 | uint32_t(bytes[index * 4 + 3]) << 24);
+        };
+        QCOMPARE(field(0), 44);
+        QCOMPARE(field(2), 3);
+        QCOMPARE(field(7), -10);
+        QCOMPARE(field(8), 20);
+        QCOMPARE(field(9), 310);   // right, exclusive
+        QCOMPARE(field(10), 220);  // bottom, exclusive
+        QCOMPARE(WindowPlacement::FromBytes(bytes)->m_normal, placement.m_normal);
+        QVERIFY(!WindowPlacement::FromBytes(std::vector<uint8_t>(43)).has_value());
+    }
+
+    void offScreenPlacementsArePulledBack_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("on screen") << QRect(100, 100, 500, 400) << QRect(100, 100, 500, 400);
+        QTest::newRow("on the second screen") << QRect(1400, 50, 500, 400) << QRect(1400, 50, 500, 400);
+        QTest::newRow("right of every screen") << QRect(5000, 100, 500, 400) << QRect(780, 100, 500, 400);
+        QTest::newRow("above the top") << QRect(100, -300, 500, 400) << QRect(100, 0, 500, 400);
+        QTest::newRow("larger than the screen") << QRect(-4000, -4000, 2000, 1500)
+                                                << QRect(0, 0, 1280, 1000);
+    }
+
+    void offScreenPlacementsArePulledBack()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, placed);
+        const QList<QRect> screens{QRect(0, 0, 1280, 1000), QRect(1280, 0, 1024, 768)};
+        QCOMPARE(PullOntoScreen(stored, screens), placed);
+    }
+};
+
+QUILLON_UI_TEST(SheetTest);
+
+}  // namespace quillon::test
+
+#include "SheetTest.moc"

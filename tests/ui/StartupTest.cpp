@@ -1,0 +1,65 @@
+// The page set follows -f and -p.
+
+#include <QtTest>
+
+#include "tests/ui/UiTestRegistry.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/PageSet.h"
+#include "ui/PropertySheetMainWindow.h"
+#include "ui/FirmwareLoaderApp.h"
+
+namespace quillon::test {
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pageSetFollowsFileAndPort_data()
+    {
+        QTest::addColumn<bool>("fileGiven");
+        QTest::addColumn<bool>("portGiven");
+        QTest::addColumn<QStringList>("pages");
+        const QString connect = QStringLiteral("quillon::CWizConnect");
+        QTest::newRow("neither") << false << false
+                                 << QStringList{"quillon::CWizIntro1", "quillon::CWizIntro2",
+                                                "quillon::CWizLoadFile", "quillon::CWizSelectPort",
+                                                connect};
+        QTest::newRow("-p only") << false << true << QStringList{"quillon::CWizLoadFile", connect};
+        QTest::newRow("-f only") << true << false << QStringList{"quillon::CWizSelectPort", connect};
+        QTest::newRow("-f and -p") << true << true << QStringList{connect};
+    }
+
+    void pageSetFollowsFileAndPort()
+    {
+        QFETCH(bool, fileGiven);
+        QFETCH(bool, portGiven);
+        QFETCH(QStringList, pages);
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        ProgramOptions options;
+        options.m_bFileGiven = fileGiven;
+        options.m_bComPortGiven = portGiven;
+        AppDiagnostics diagnostics;
+        FakeRuns runs;
+        CSettingsStore store("quillon-uitest");
+        CPropertySheetMainWindow sheet("Kestrana Corp Firmware Loader", QIcon(), store);
+        AddPages(sheet, options, diagnostics, runs.Factory());
+
+        QStringList shown;
+        for (const int id : sheet.pageIds())
+            shown << sheet.page(id)->metaObject()->className();
+        QCOMPARE(shown, pages);
+        QVERIFY(runs.runs.empty());
+    }
+
+    void applicationNameIsTheProgramsStem()
+    {
+        QCOMPARE(QString::fromStdString(ApplicationName("/usr/bin/quillon")), QStringLiteral("quillon"));
+        QCOMPARE(QString::fromStdString(ApplicationName("")), QStringLiteral("quillon"));
+    }
+};
+
+QUILLON_UI_TEST(StartupTest);
+
+}  // namespace quillon::test
+
+#include "StartupTest.moc"

@@ -1,0 +1,108 @@
+#include "ui/FirmwareLoaderApp.h"
+
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/ExitCodes.h"
+#include "core/FirmwareLoader.h"
+#include "core/OptionParser.h"
+#include "core/Settings.h"
+#include "platform/CommandLineText.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "ui/PageSet.h"
+#include "ui/PropertySheetMainWindow.h"
+#include "ui/Resources.h"
+#include "ui/WizardTexts.h"
+
+namespace quillon {
+
+namespace {
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+bool DisplayAvailable()
+{
+#ifdef Q_OS_UNIX
+    // A platform named outright (offscreen, vnc, ...) needs no display server.
+    return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+std::string ApplicationName(const char* argv0)
+{
+    const std::string stem = std::filesystem::path(argv0 != nullptr ? argv0 : "").stem().string();
+    return stem.empty() ? "quillon" : stem;
+}
+
+CFirmwareLoaderApp::CFirmwareLoaderApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+
+CFirmwareLoaderApp::~CFirmwareLoaderApp()
+{
+    SetCurrentMessageBox(nullptr);
+}
+
+int CFirmwareLoaderApp::Run()
+{
+    InitInstance();
+    return ExitInstance();
+}
+
+bool CFirmwareLoaderApp::InitInstance()
+{
+    if (DisplayAvailable()) {
+        // Before the arguments are read: QApplication takes its own (-style, ...) out.
+        m_pApp = std::make_unique<QApplication>(m_argc, m_argv);
+        InitWizardResources();
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/quillon.svg")));
+        SetCurrentMessageBox(&m_messageBox);
+    }
+    const std::vector<std::string> arguments(m_argv, m_argv + m_argc);
+    if (!ParseOptions(BuildCommandLineText(arguments), FindFirstPlainArgument(arguments), m_options,
+                      m_diagnostics))
+        return false;
+    CSettingsStore store(ApplicationName(m_argv[0]));
+    LoadSettings(m_options, store);
+    m_options.m_strVersion = QUILLON_VERSION;
+    if (m_options.m_bFileGiven && !LoadFirmwareFile(m_options.m_strFirmwareFile, m_options)) {
+        m_options.m_nExitCode = kExitLoadFailed;
+        return false;
+    }
+    if (!m_pApp) {
+        std::fprintf(stderr,
+                     "quillon: no display to show the wizard on (DISPLAY is not set); "
+                     "quillon-cli programs a device from a console.\n");
+        m_options.m_nExitCode = kExitNoDisplay;
+        return false;
+    }
+    ShowWizard(store);
+    return false;
+}
+
+bool CFirmwareLoaderApp::ShowWizard(CSettingsStore& store)
+{
+    {
+        CPropertySheetMainWindow sheet(QString::fromUtf8(kSheetCaption), QApplication::windowIcon(),
+                                       store);
+        AddPages(sheet, m_options, m_diagnostics);
+        sheet.exec();
+    }
+    if (!SaveSettings(m_options, store)) {
+        std::fprintf(stderr, "* Warning: could not save the settings to %s\n",
+                     store.FilePath().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,204 @@
+#include "ui/PropertySheetMainWindow.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/WindowPlacement.h"
+#include "ui/WizPage.h"
+
+namespace quillon {
+
+namespace {
+
+const char kSection[] = "MainWindow";
+const char kPlacementEntry[] = "WindowPlacement";
+
+// The pages decide which of these are enabled; QWizard's own Back, Next and
+// Finish would follow its rules instead, so they stay out of the layout.
+constexpr QWizard::WizardButton kBack = QWizard::CustomButton1;
+constexpr QWizard::WizardButton kNext = QWizard::CustomButton2;
+constexpr QWizard::WizardButton kFinish = QWizard::CustomButton3;
+
+QList<QRect> AvailableScreens()
+{
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            screens.append(screen->availableGeometry());
+    }
+    return screens;
+}
+
+}  // namespace
+
+CPropertySheetMainWindow::CPropertySheetMainWindow(const QString& caption, const QIcon& icon,
+                                                   CSettingsStore& store)
+    : m_store(store)
+{
+    setWindowTitle(caption);
+    setWindowIcon(icon);
+    setWizardStyle(QWizard::ClassicStyle);
+    setOptions(QWizard::HaveCustomButton1 | QWizard::HaveCustomButton2 |
+               QWizard::HaveCustomButton3 | QWizard::NoDefaultButton);
+    setButtonText(kBack, tr("< &Back"));
+    setButtonText(kNext, tr("&Next >"));
+    setButtonText(kFinish, tr("&Finish"));
+    setButtonLayout({QWizard::Stretch, kBack, kNext, kFinish, QWizard::CancelButton});
+    BackButton()->setAccessibleName(tr("Back"));
+    NextButton()->setAccessibleName(tr("Next"));
+    FinishButton()->setAccessibleName(tr("Finish"));
+    button(QWizard::CancelButton)->setAccessibleName(tr("Cancel"));
+
+    connect(BackButton(), &QAbstractButton::clicked, this, &QWizard::back);
+    connect(NextButton(), &QAbstractButton::clicked, this, &QWizard::next);
+    connect(FinishButton(), &QAbstractButton::clicked, this, &CPropertySheetMainWindow::OnFinish);
+    connect(this, &QWizard::currentIdChanged, this, &CPropertySheetMainWindow::OnPageShown);
+    SetWizardButtons(m_nButtons);
+}
+
+void CPropertySheetMainWindow::AddPage(CWizPage* page)
+{
+    addPage(page);
+}
+
+CWizPage* CPropertySheetMainWindow::CurrentPage() const
+{
+    return qobject_cast<CWizPage*>(currentPage());
+}
+
+QPushButton* CPropertySheetMainWindow::BackButton() const
+{
+    return qobject_cast<QPushButton*>(button(kBack));
+}
+
+QPushButton* CPropertySheetMainWindow::NextButton() const
+{
+    return qobject_cast<QPushButton*>(button(kNext));
+}
+
+QPushButton* CPropertySheetMainWindow::FinishButton() const
+{
+    return qobject_cast<QPushButton*>(button(kFinish));
+}
+
+void CPropertySheetMainWindow::SetWizardButtons(unsigned buttons)
+{
+    m_nButtons = buttons;
+    const bool finish = (buttons & kWizFinish) != 0;
+    BackButton()->setEnabled((buttons & kWizBack) != 0 && visitedIds().size() > 1);
+    NextButton()->setVisible(!finish);
+    NextButton()->setEnabled((buttons & kWizNext) != 0);
+    FinishButton()->setVisible(finish);
+    FinishButton()->setEnabled(finish);
+    // Enter presses the button that moves on.
+    NextButton()->setDefault(!finish);
+    FinishButton()->setDefault(finish);
+}
+
+void CPropertySheetMainWindow::SetFinishText(const QString& text)
+{
+    setButtonText(kFinish, text);
+    FinishButton()->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+}
+
+void CPropertySheetMainWindow::HideCancelButton()
+{
+    // A button layout of one's own shows what it lists, whatever the options say.
+    setButtonLayout({QWizard::Stretch, kBack, kNext, kFinish});
+    SetWizardButtons(m_nButtons);
+}
+
+void CPropertySheetMainWindow::OnPageShown(int id)
+{
+    auto* shown = qobject_cast<CWizPage*>(page(id));
+    if (shown == nullptr)
+        return;
+    setWindowTitle(shown->Caption());
+    // Back's state depends on the history, which has just changed.
+    SetWizardButtons(m_nButtons);
+    shown->Activate();
+}
+
+void CPropertySheetMainWindow::OnFinish()
+{
+    if (CWizPage* current = CurrentPage())
+        current->OnWizardFinish();
+    done(QDialog::Accepted);
+}
+
+void CPropertySheetMainWindow::EndWizard()
+{
+    done(QDialog::Rejected);
+}
+
+void CPropertySheetMainWindow::reject()
+{
+    CWizPage* current = CurrentPage();
+    if (current == nullptr || current->QueryCancel())
+        EndWizard();
+}
+
+void CPropertySheetMainWindow::done(int result)
+{
+    if (isVisible())
+        StorePlacement();
+    // QDialog's, not QWizard's: the pages' own handlers have already run, and
+    // QWizard would validate or clean the pages up once more.
+    QDialog::done(result);
+}
+
+void CPropertySheetMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWizard::keyPressEvent(event);
+        return;
+    }
+    QPushButton* target = FinishButton()->isVisible() ? FinishButton() : NextButton();
+    if (target->isEnabled())
+        target->click();
+}
+
+void CPropertySheetMainWindow::setVisible(bool visible)
+{
+    if (visible && !m_bPlacementApplied) {
+        m_bPlacementApplied = true;
+        ApplyStoredPlacement();
+    }
+    QWizard::setVisible(visible);
+}
+
+void CPropertySheetMainWindow::ApplyStoredPlacement()
+{
+    std::vector<uint8_t> bytes;
+    if (!m_store.GetProfileBinary(kSection, kPlacementEntry, bytes))
+        return;
+    const std::optional<WindowPlacement> placement = WindowPlacement::FromBytes(bytes);
+    if (!placement || !placement->m_normal.isValid())
+        return;
+    const QRect normal = PullOntoScreen(placement->m_normal, AvailableScreens());
+    // The stored rectangle is the client area, as normalGeometry gives it.
+    setGeometry(QRect(normal.topLeft(), normal.size().expandedTo(minimumSizeHint())));
+    // A window that was minimised opens normally: minimised, the operator
+    // would not see that the loader is waiting.
+    if (placement->m_nShowCmd == WindowPlacement::kShowMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CPropertySheetMainWindow::StorePlacement()
+{
+    WindowPlacement placement;
+    if (isMaximized())
+        placement.m_nShowCmd = WindowPlacement::kShowMaximized;
+    else if (isMinimized())
+        placement.m_nShowCmd = WindowPlacement::kShowMinimized;
+    placement.m_normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    m_store.WriteProfileBinary(kSection, kPlacementEntry, placement.ToBytes());
+}
+
+}  // namespace quillon

@@ -1,0 +1,215 @@
+#include "ui/WizConnect.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/MessageBox.h"
+#include "programmer/ProgrammingThread.h"
+#include "ui/HeadingFont.h"
+#include "ui/PropertySheetMainWindow.h"
+#include "ui/SvgPicture.h"
+#include "ui/WizardTexts.h"
+
+namespace quillon {
+
+namespace {
+
+QLabel* WrappedLabel(const char* text, const char* name)
+{
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setObjectName(QString::fromUtf8(name));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// Some of the run's error texts end in their own line end; a list line does not.
+QString ListLine(const std::string& line)
+{
+    QString text = QString::fromStdString(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
+                         RunWorkerFactory workers, ClipboardFactory clipboard)
+    : CWizPage(options, kConnectCaption),
+      m_diagnostics(diagnostics),
+      m_workers(std::move(workers)),
+      m_pStatus(WrappedLabel("Attempting to connect to the KT control...", "status1013")),
+      m_pHeading(WrappedLabel("Please turn on the %p now.", "heading1010")),
+      m_pLog(new CListBoxClipboard(std::move(clipboard))),
+      m_pProgress(new QProgressBar),
+      m_pFailure(new CSvgPicture(QStringLiteral(":/art/failure.svg"),
+                                 QStringLiteral("Programming failed"))),
+      m_pSuccess(new CSvgPicture(QStringLiteral(":/art/success.svg"),
+                                 QStringLiteral("Programming succeeded"))),
+      m_model(*options, diagnostics, *this),
+      m_receiver(this)
+{
+    m_pLog->setObjectName(QStringLiteral("log1007"));
+    m_pLog->setAccessibleName(QStringLiteral("Programming log"));
+    m_pLog->setVisible(false);
+    m_pProgress->setObjectName(QStringLiteral("progress1006"));
+    m_pProgress->setAccessibleName(QStringLiteral("Programming progress"));
+    m_pFailure->setObjectName(QStringLiteral("failure1014"));
+    m_pSuccess->setObjectName(QStringLiteral("success1015"));
+    m_pStatus->setAccessibleName(QStringLiteral("Status"));
+    for (CSvgPicture* picture : {m_pFailure, m_pSuccess}) {
+        picture->setFixedSize(HorizontalDlu(67), VerticalDlu(62));
+        picture->setVisible(false);
+    }
+
+    // The list and the pictures share the middle; the pictures lie over the list.
+    auto* middle = new QGridLayout;
+    middle->addWidget(m_pLog, 0, 0);
+    middle->addWidget(m_pFailure, 0, 0, Qt::AlignCenter);
+    middle->addWidget(m_pSuccess, 0, 0, Qt::AlignCenter);
+    middle->setRowMinimumHeight(0, VerticalDlu(74));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pHeading, 45);
+    layout->addLayout(middle, 74);
+    layout->addWidget(m_pStatus, 15);
+    layout->addWidget(m_pProgress);
+    SetDialogSize(274, 178);
+}
+
+CWizConnect::~CWizConnect()
+{
+    StopWorker();
+}
+
+void CWizConnect::OnInitDialog()
+{
+    m_pLog->setVisible(m_diagnostics.m_nVerbosity > 0);
+    m_strHeadingText = m_pHeading->text().toStdString();
+    m_strStatusText = m_pStatus->text().toStdString();
+    m_pProgress->setRange(0, 100);
+    m_pHeading->setFont(HeadingFont(m_pHeading->font()));
+}
+
+void CWizConnect::OnSetActive()
+{
+    m_model.Begin();
+    m_pLog->clear();
+    StopWorker();
+    StartWorker();
+}
+
+void CWizConnect::StartWorker()
+{
+    m_pWorker = m_workers();
+    if (m_pWorker && m_pWorker->Start(m_receiver, *m_pOptions))
+        return;
+    m_pWorker.reset();
+    ShowErrorBox("* Error: Unable to create device programming thread.");
+    // As a quit request would: the wizard ends once this handler is done.
+    QTimer::singleShot(0, Sheet(), &CPropertySheetMainWindow::EndWizard);
+}
+
+void CWizConnect::StopWorker()
+{
+    if (m_pWorker) {
+        m_pWorker->Stop(CProgrammingThread::kStopTimeoutMs);
+        m_pWorker.reset();
+    }
+}
+
+void CWizConnect::OnWizardBack()
+{
+    Sheet()->SetWizardButtons(kWizBack | kWizNext);
+    StopWorker();
+}
+
+void CWizConnect::OnWizardFinish()
+{
+    StopWorker();
+}
+
+bool CWizConnect::QueryCancel()
+{
+    if (m_pWorker && m_model.OutcomePending()) {
+        const MessageAnswer answer = CurrentMessageBox().Show(
+            "Are you sure you want to cancel the programming operation?", MessageIcon::Error,
+            MessageButtons::YesNo);
+        if (answer != MessageAnswer::Yes)
+            return false;
+        StopWorker();
+    }
+    return true;
+}
+
+bool CWizConnect::event(QEvent* event)
+{
+    if (event->type() != CPostedMessageEvent::EventType())
+        return CWizPage::event(event);
+    m_model.Handle(static_cast<CPostedMessageEvent*>(event)->m_message);
+    return true;
+}
+
+void CWizConnect::AddLogLine(const std::string& line, bool)
+{
+    QScrollBar* scroll = m_pLog->verticalScrollBar();
+    const bool following = scroll->value() == scroll->maximum();
+    while (m_pLog->count() >= kMaxLogLines)
+        delete m_pLog->takeItem(0);
+    m_pLog->addItem(ListLine(line));
+    // The newest line stays in view unless the operator has scrolled back.
+    if (following)
+        m_pLog->scrollToBottom();
+}
+
+void CWizConnect::SetProgress(uint32_t position, uint64_t, uint64_t)
+{
+    m_pProgress->setValue(static_cast<int>(position));
+}
+
+void CWizConnect::SetState(UpdatePageState state)
+{
+    CPropertySheetMainWindow* sheet = Sheet();
+    sheet->setWindowTitle(QString::fromStdString(m_model.SheetTitle(Caption().toStdString())));
+    m_pHeading->setText(QString::fromStdString(m_model.HeadingText(m_strHeadingText)));
+    m_pStatus->setText(QString::fromStdString(m_model.StatusText(m_strStatusText)));
+    switch (state) {
+    case UpdatePageState::Connecting:
+        sheet->SetWizardButtons(kWizBack);
+        m_pProgress->setVisible(true);
+        m_pFailure->setVisible(false);
+        m_pSuccess->setVisible(false);
+        break;
+    case UpdatePageState::Updating:
+        sheet->SetWizardButtons(0);
+        break;
+    case UpdatePageState::Succeeded:
+        ShowOutcome(m_pSuccess);
+        break;
+    case UpdatePageState::Failed:
+        ShowOutcome(m_pFailure);
+        break;
+    }
+}
+
+void CWizConnect::ShowOutcome(CSvgPicture* picture)
+{
+    CPropertySheetMainWindow* sheet = Sheet();
+    sheet->SetFinishText(QStringLiteral("E&xit"));
+    QTimer::singleShot(0, sheet, [sheet] { sheet->SetWizardButtons(kWizFinish); });
+    m_pProgress->setVisible(false);
+    picture->setVisible(true);
+    picture->raise();
+    if (m_pOptions->m_bCloseAfterGiven) {
+        StopWorker();
+        sheet->EndWizard();
+    }
+}
+
+}  // namespace quillon

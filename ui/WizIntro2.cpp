@@ -1,0 +1,67 @@
+#include "ui/WizIntro2.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/PropertySheetMainWindow.h"
+#include "ui/WizardTexts.h"
+
+namespace quillon {
+
+namespace {
+
+const char kIntroText[] = "This program will update the firmware in your Kestrana product.";
+const char kNoticeText[] =
+    "For help with your Kestrana product, visit our support web site at "
+    "https://www.kestrana.com/support or write to support@kestrana.com.\n"
+    "\n"
+    "Important: Please ensure that the Kestrana product is connected to your computer and is "
+    "turned off.\n"
+    "\n"
+    "Select 'Next' to begin.";
+
+QLabel* TextLabel(const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+CWizIntro2::CWizIntro2(ProgramOptions* options)
+    : CWizPage(options, kWelcomeCaption), m_pVersion(new QLabel(QStringLiteral("version")))
+{
+    m_pVersion->setObjectName(QStringLiteral("version1008"));
+    m_pVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* notice = TextLabel(kNoticeText);
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TextLabel(kIntroText));
+    layout->addSpacing(VerticalDlu(9));
+    layout->addWidget(notice, 1);
+    layout->addWidget(m_pVersion);
+    SetDialogSize(274, 178);
+}
+
+void CWizIntro2::OnInitDialog()
+{
+    Sheet()->HideCancelButton();
+    m_pVersion->setText(QStringLiteral("v") + QString::fromStdString(m_pOptions->m_strVersion));
+}
+
+void CWizIntro2::OnSetActive()
+{
+    Sheet()->SetWizardButtons(kWizBack | kWizNext);
+}
+
+bool CWizIntro2::OnWizardNext()
+{
+    Sheet()->SetWizardButtons(kWizBack | kWizNext);
+    return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,24 @@
+#pragma once
+// Second welcome page: what the program does, where to get help, the version.
+
+#include "ui/WizPage.h"
+
+class QLabel;
+
+namespace quillon {
+
+class CWizIntro2 : public CWizPage {
+    Q_OBJECT
+public:
+    explicit CWizIntro2(ProgramOptions* options);
+
+protected:
+    void OnInitDialog() override;
+    void OnSetActive() override;
+    bool OnWizardNext() override;
+
+private:
+    QLabel* m_pVersion;  // 1008
+};
+
+}  // namespace quillon

@@ -1,0 +1,49 @@
+#pragma once
+// Port page: the COM port and, for a meter's firmware, the Modbus address of
+// the controller the meter is plugged into.
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "serial/SerialPortDiscovery.h"
+#include "ui/WizPage.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace quillon {
+
+using PortLister = std::function<std::vector<SerialPortInfo>()>;
+
+// GetSerialPortList as a value.
+std::vector<SerialPortInfo> ListSerialPorts();
+
+class CWizSelectPort : public CWizPage {
+    Q_OBJECT
+public:
+    explicit CWizSelectPort(ProgramOptions* options, PortLister lister = ListSerialPorts);
+
+protected:
+    void OnInitDialog() override;
+    void OnSetActive() override;
+    bool OnWizardNext() override;
+
+private:
+    void FillPortList();
+    void SelectCurrentPort();
+    QString WithProductName(const QString& text) const;
+
+    PortLister m_lister;
+    QLabel* m_pPrompt;       // 1016
+    QComboBox* m_pPorts;     // 1003
+    QLabel* m_pQuestion;     // 1019
+    QLineEdit* m_pAddress;   // 1018
+    QLabel* m_pMeterNote;    // 1020
+    std::set<int> m_foundPorts;
+    QString m_strPrompt;
+    QString m_strMeterNote;
+};
+
+}  // namespace quillon
