@@ -38,9 +38,6 @@ private:
     CQtMessageBox m_messageBox;
 };
 
-// No display to show the wizard on.
-constexpr int32_t kExitNoDisplay = 1;
-
 // Whether a window can be shown: without one, help and errors go to standard
 // error instead of message boxes.
 bool DisplayAvailable();
