@@ -1,36 +1,14 @@
 #include "cli/ConsoleUpdatePage.h"
 
-
 namespace quillon {
 
 namespace {
-
-// Without -v the operator still needs these: what to do, what is going on,
-// and why a run failed.
-const char* const kOperatorLinePrefixes[] = {
-    "Please turn on the KT control.",
-    "Please plug the ",
-    "Searching for KT control",
-    "* Error",
-    "timeout waiting for attention response",
-    "You will need to restart both",
-    "* Warning: unable to open log file",
-};
 
 // The run's lines carry a "%10.3f: " time prefix.
 std::string MessageOf(const std::string& text)
 {
     const size_t colon = text.find(": ");
     return colon == std::string::npos ? text : text.substr(colon + 2);
-}
-
-bool IsOperatorLine(const std::string& message)
-{
-    for (const char* prefix : kOperatorLinePrefixes) {
-        if (message.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -49,8 +27,10 @@ void CConsoleUpdatePage::AddLogLine(const std::string& line, bool fromRun)
         PrintLine(line);
     } else if (m_diagnostics.m_nVerbosity > 0) {
         PrintLine(line);
-    } else if (const std::string message = MessageOf(line); IsOperatorLine(message)) {
-        PrintLine(message);
+    } else if (m_lineKind != LogLineKind::Detail) {
+        // Without -v the operator still needs what to do, what is going on,
+        // and why a run failed.
+        PrintLine(MessageOf(line));
     }
 }
 

@@ -18,7 +18,11 @@ class CConsoleUpdatePage : private IUpdatePageView {
 public:
     CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output);
 
-    void Handle(const PostedMessage& message) { m_model.Handle(message); }
+    void Handle(const PostedMessage& message)
+    {
+        m_lineKind = message.m_kind;  // of the line the model passes on, if any
+        m_model.Handle(message);
+    }
     // A success or a failure has been reported.
     bool OutcomeKnown() const { return !m_model.OutcomePending(); }
 
@@ -31,6 +35,7 @@ private:
     AppDiagnostics& m_diagnostics;
     IConsoleOutput& m_output;
     CUpdatePageModel m_model;
+    LogLineKind m_lineKind = LogLineKind::Detail;
 };
 
 }  // namespace quillon

@@ -48,7 +48,7 @@ RunEnd CAttentionHandshake::Attempt()
     if (wait.m_result == RxWaitResult::Cancelled)
         return 0;
     if (wait.m_result == RxWaitResult::Failed) {
-        m_state.m_hWnd.PostLog("wait for RX byte failed: %u", static_cast<unsigned>(wait.m_nError));
+        m_state.m_hWnd.PostLog(LogLineKind::Error, "wait for RX byte failed: %u", static_cast<unsigned>(wait.m_nError));
         m_state.m_hWnd.PostFailed(kStatusWaitFailed, wait.m_nError);
         return wait.m_nError;
     }
@@ -56,7 +56,7 @@ RunEnd CAttentionHandshake::Attempt()
         return end;
 
     if (TimeLimitReached()) {
-        m_state.m_hWnd.PostLog("timeout waiting for attention response from control");
+        m_state.m_hWnd.PostLog(LogLineKind::Error, "timeout waiting for attention response from control");
         const int32_t result = m_state.m_hWnd.PostFailed(kFailHandshakeTimeLimit);
         m_port.Close();
         return result;
@@ -122,8 +122,8 @@ RunEnd CAttentionHandshake::DrainAfterHandshake()
         const int byte = m_port.GetByteFromRxBuffer(kPortLockTimeoutMs);
         if ((byte == BL_ATTENTION && m_bHalfDuplex) || byte == m_nResponseByte)
             continue;
-        reporter.PostLog("* Error: device sent illegal characters after Attention Response");
-        reporter.PostLog("(character: 0x%02x)", static_cast<unsigned>(byte & 0xFF));
+        reporter.PostLog(LogLineKind::Error, "* Error: device sent illegal characters after Attention Response");
+        reporter.PostLog(LogLineKind::Error, "(character: 0x%02x)", static_cast<unsigned>(byte & 0xFF));
         return reporter.PostFailed(kFailIllegalAfterAttention);
     }
     m_port.m_rxDataEvent.Reset();

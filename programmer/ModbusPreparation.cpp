@@ -54,7 +54,7 @@ RunEnd PutControllerInPassThrough(RunState& state)
     CLocalModbus modbus(nullptr);
     ApplyPassThroughSettings(modbus, state.m_options.m_nComPort);
     if (!modbus.Open(kModbusBaud, 0)) {
-        reporter.PostLog("* Error: unable to open Modbus port to control\n");
+        reporter.PostLog(LogLineKind::Error, "* Error: unable to open Modbus port to control\n");
         return reporter.PostFailed(kFailModbusPortNotOpened);
     }
     std::vector<uint8_t> request{static_cast<uint8_t>(state.m_options.m_nPassthroughAddress),
@@ -77,7 +77,7 @@ RunEnd SendResetFrame(RunState& state, CComPort& port, const std::string& device
 
     const int code = port.Open(deviceName, static_cast<int>(baud));
     if (code != 0) {
-        reporter.PostLog("* Error: unable to open COM port for Modbus reset (%s)\n",
+        reporter.PostLog(LogLineKind::Error, "* Error: unable to open COM port for Modbus reset (%s)\n",
                          CComPort::GetErrorText(code));
         LogSystemReason(reporter, port, deviceName);
         reporter.PostFailed(code, kReasonResetPortNotOpened);

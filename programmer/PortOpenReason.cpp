@@ -10,7 +10,7 @@ void LogSystemReason(CRunReporter& reporter, const CComPort& port, const std::st
     if (reason.empty())
         return;
     const std::string path = ResolvePortName(deviceName);
-    reporter.PostLog("* Error: %s (%s): %s", deviceName.c_str(),
+    reporter.PostLog(LogLineKind::Error, "* Error: %s (%s): %s", deviceName.c_str(),
                      path.empty() ? "no such port" : path.c_str(), reason.c_str());
 }
 

@@ -47,7 +47,7 @@ CProgrammingRun::DumpFile CProgrammingRun::OpenDebugDump()
         return nullptr;
     DumpFile file(OpenTextFile(name, "w"));
     if (!file) {
-        m_state.m_hWnd.PostLog("* Warning: unable to open log file (%s)\n", name.c_str());
+        m_state.m_hWnd.PostLog(LogLineKind::Warning, "* Warning: unable to open log file (%s)\n", name.c_str());
         return nullptr;
     }
     std::fprintf(file.get(), "Quillon debug dump started %s\n", LocalTimeText(std::time(nullptr)).c_str());
@@ -71,11 +71,11 @@ int32_t CProgrammingRun::Connect(DumpFile dump)
     reporter.PostLog("Initial COM port open: %s", opened ? "success" : "failure");
     if (!opened)
         LogSystemReason(reporter, port, deviceName);
-    reporter.PostLog("Searching for KT control at %u baud...", options.m_nBaudRate);
+    reporter.PostLog(LogLineKind::Operator, "Searching for KT control at %u baud...", options.m_nBaudRate);
     if (IsMeterProduct(options.m_nProductId))
-        reporter.PostLog("Please plug the %s into the controller now.", GetProductName(options.m_nProductId));
+        reporter.PostLog(LogLineKind::Operator, "Please plug the %s into the controller now.", GetProductName(options.m_nProductId));
     else
-        reporter.PostLog("Please turn on the KT control.");
+        reporter.PostLog(LogLineKind::Operator, "Please turn on the KT control.");
 
     if (opened) {
         while (!port.IsRxBufferEmpty(kPortLockTimeoutMs)) {

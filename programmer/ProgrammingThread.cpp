@@ -31,7 +31,7 @@ bool CProgrammingThread::Stop(uint32_t timeoutMs)
     m_state->m_cancelEvent.Set();
     const bool ended = m_hThread.Join(timeoutMs);
     if (!ended) {
-        m_state->m_hWnd.PostLog("* Warning: programming thread did not end within %u ms: giving it up.",
+        m_state->m_hWnd.PostLog(LogLineKind::Warning, "* Warning: programming thread did not end within %u ms: giving it up.",
                                 timeoutMs);
         m_state->m_hWnd.Detach();
     }
@@ -51,7 +51,7 @@ int32_t CProgrammingThread::Run(RunState& state)
     } catch (const std::exception& error) {
         // Only resource exhaustion gets here (an event or thread the system
         // refused); end the run with a verdict rather than the whole program.
-        state.m_hWnd.PostLog("* Error: %s", error.what());
+        state.m_hWnd.PostLog(LogLineKind::Error, "* Error: %s", error.what());
         return state.m_hWnd.PostFailed(kFailNoResources);
     }
 }

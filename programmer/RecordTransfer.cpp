@@ -37,7 +37,7 @@ RunEnd CRecordTransfer::SendRecord()
     const uint32_t length = m_state.m_options.m_records[m_nRecord].GetTransmitBytes(block, sizeof block);
     if (m_port.PutBytesToTxBuffer(block, static_cast<int>(length), kPortQueueTimeoutMs) <
         static_cast<int>(length)) {
-        reporter.PostLog("* Error: Overran COM port TX buffer");
+        reporter.PostLog(LogLineKind::Error, "* Error: Overran COM port TX buffer");
         return reporter.PostFailed(kFailTxQueueOverrun);
     }
     Response response = Response::RetryWithError;
@@ -57,7 +57,7 @@ RunEnd CRecordTransfer::ReceiveResponse(const uint8_t* block, uint32_t length, R
 {
     CRunReporter& reporter = m_state.m_hWnd;
     if (MillisecondsSinceStart() < 0) {
-        reporter.PostLog("* Error: unable to get machine time for computing delay");
+        reporter.PostLog(LogLineKind::Error, "* Error: unable to get machine time for computing delay");
         return reporter.PostFailed(kFailClockUnreadable);
     }
     const CDeadline deadline = CDeadline::In(m_state.m_deadlines.m_nResponseMs);
@@ -129,7 +129,7 @@ RunEnd CRecordTransfer::ActOnResponse(int byte, Response& response)
         response = Response::RetryWithError;
         return std::nullopt;
     case BL_INCOMPATIBLE_FIRMWARE:
-        m_state.m_hWnd.PostLog("* Error: Incompatible firmware version");
+        m_state.m_hWnd.PostLog(LogLineKind::Error, "* Error: Incompatible firmware version");
         return m_state.m_hWnd.PostFailed(kFailIncompatibleFirmware);
     default:
         m_state.m_hWnd.PostLog("* Warning: unexpected response byte 0x%02x",
@@ -151,7 +151,7 @@ RunEnd CRecordTransfer::Retry(bool withError)
     ++m_nRetries;
     m_state.m_hWnd.Post(WM_PROG_TOTALS, m_nErrors, m_nRetries);
     if (++m_nAttempts >= kMaxAttempts) {
-        m_state.m_hWnd.PostLog("* Error: maximum number of retransmissions on record %u", m_nRecord + 1);
+        m_state.m_hWnd.PostLog(LogLineKind::Error, "* Error: maximum number of retransmissions on record %u", m_nRecord + 1);
         LogTotals();
         return m_state.m_hWnd.PostFailed(kFailTooManyRetries);
     }
@@ -160,14 +160,14 @@ RunEnd CRecordTransfer::Retry(bool withError)
 
 RunEnd CRecordTransfer::FailOnWait(int error)
 {
-    m_state.m_hWnd.PostLog("wait for RX byte failed: %u", static_cast<unsigned>(error));
+    m_state.m_hWnd.PostLog(LogLineKind::Error, "wait for RX byte failed: %u", static_cast<unsigned>(error));
     m_state.m_hWnd.PostFailed(kStatusWaitFailed, error);
     return error;
 }
 
 int32_t CRecordTransfer::ReceiveTimeout()
 {
-    m_state.m_hWnd.PostLog("* Error: control did not respond to command (receive timeout)");
+    m_state.m_hWnd.PostLog(LogLineKind::Error, "* Error: control did not respond to command (receive timeout)");
     m_state.m_hWnd.PostFailed(kFailNoResponse);
     LogTotals();
     return kFailNoResponse.m_nStatus;
@@ -184,7 +184,7 @@ int32_t CRecordTransfer::FinalStatus()
     case RxWaitResult::Cancelled:
         return 0;
     case RxWaitResult::Timeout:
-        reporter.PostLog("* Error: control did not give final programming status");
+        reporter.PostLog(LogLineKind::Error, "* Error: control did not give final programming status");
         return reporter.PostFailed(kFailNoFinalStatus);
     case RxWaitResult::Failed:
         return *FailOnWait(wait.m_nError);
@@ -195,11 +195,11 @@ int32_t CRecordTransfer::FinalStatus()
     if (status == BL_STATUS_SUCCESS)
         return Succeeded();
     if (status >= BL_STATUS_ERROR_FIRST && status <= BL_STATUS_ERROR_LAST) {
-        reporter.PostLog("* Error: KT device programming was not successful (error 0x%02x)",
+        reporter.PostLog(LogLineKind::Error, "* Error: KT device programming was not successful (error 0x%02x)",
                          static_cast<unsigned>(status));
         return reporter.PostFailed(kFailDeviceReportedError);
     }
-    reporter.PostLog("* Error: KT device provided illegal final programming status (0x%02X)",
+    reporter.PostLog(LogLineKind::Error, "* Error: KT device provided illegal final programming status (0x%02X)",
                      static_cast<unsigned>(status));
     return reporter.PostFailed(kFailIllegalFinalStatus);
 }
@@ -213,7 +213,7 @@ int32_t CRecordTransfer::Succeeded()
                      static_cast<unsigned>(std::time(nullptr) - m_startTime));
     LogTotals();
     if (m_state.m_options.m_nPassthroughAddress != 0)
-        reporter.PostLog("You will need to restart both your control and meter.");
+        reporter.PostLog(LogLineKind::Operator, "You will need to restart both your control and meter.");
     m_port.Close();
     return 0;
 }

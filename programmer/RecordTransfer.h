@@ -1,7 +1,8 @@
 #pragma once
 // Sends the records one by one, each answered by one response byte (with the
 // loader's own bytes echoed first on a half-duplex line), retries as the
-// bootloader asks, and reads the final status.
+// bootloader asks, and reads the final status. The warnings about a record that
+// is sent again are Detail lines: the run deals with them itself.
 
 #include <cstdint>
 #include <ctime>

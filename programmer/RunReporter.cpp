@@ -13,10 +13,23 @@ void CRunReporter::PostLog(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::string message = FormatTruncated(kMessageBufferSize, format, args);
+    PostLogLine(LogLineKind::Detail, format, args);
     va_end(args);
+}
 
-    // Single precision on purpose: the time stamps are those of the original log.
+void CRunReporter::PostLog(LogLineKind kind, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PostLogLine(kind, format, args);
+    va_end(args);
+}
+
+void CRunReporter::PostLogLine(LogLineKind kind, const char* format, va_list args)
+{
+    const std::string message = FormatTruncated(kMessageBufferSize, format, args);
+
+    // Single precision on purpose: the stamps round as the log's readers expect.
     const float seconds = static_cast<float>(MillisecondsSinceStart()) / 1000.0f;
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%10.3f: ", static_cast<double>(seconds));
@@ -25,6 +38,7 @@ void CRunReporter::PostLog(const char* format, ...)
     posted.m_nMessage = WM_PROG_LOG;
     posted.m_strText = std::string(prefix) + message;
     posted.m_lParam = static_cast<int64_t>(posted.m_strText.size());
+    posted.m_kind = kind;
     Deliver(std::move(posted));
 }
 

@@ -3,6 +3,7 @@
 // receiver can be cut off when the owner gives a late thread up, so a thread
 // that outlives its owner never posts into freed memory.
 
+#include <cstdarg>
 #include <cstdint>
 #include <mutex>
 
@@ -18,8 +19,9 @@ public:
     CRunReporter& operator=(const CRunReporter&) = delete;
 
     // One WM_PROG_LOG line: "%10.3f: " (seconds since program start), then the
-    // message cut to 1023 characters.
+    // message cut to 1023 characters. Without a kind it is a Detail line.
     void PostLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void PostLog(LogLineKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
     // WM_PROG_FAILED; a negative status travels sign-extended, as a WPARAM would.
     void PostFailed(int64_t status, int64_t reason);
@@ -32,6 +34,7 @@ public:
     static constexpr size_t kMessageBufferSize = 1024;
 
 private:
+    void PostLogLine(LogLineKind kind, const char* format, va_list args);
     void Deliver(PostedMessage message);
 
     std::mutex m_mutex;

@@ -34,6 +34,24 @@ TEST(RunReporter, LogLinesCarryTheTimePrefixAndAreCutAt1023Characters)
     }
 }
 
+TEST(RunReporter, LinesCarryTheirKindAndFixedFailuresTheirPair)
+{
+    CMessageRecorder recorder;
+    CRunReporter reporter(recorder);
+    reporter.PostLog("a detail");
+    reporter.PostLog(LogLineKind::Error, "* Error: %s", "why");
+    EXPECT_EQ(reporter.PostFailed(kFailNoResponse), 2);
+
+    const auto messages = recorder.All();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].m_kind, LogLineKind::Detail);
+    EXPECT_EQ(messages[1].m_kind, LogLineKind::Error);
+    EXPECT_EQ(messages[1].m_strText.substr(12), "* Error: why");
+    EXPECT_EQ(messages[2].m_nMessage, WM_PROG_FAILED);
+    EXPECT_EQ(messages[2].m_wParam, 2u);
+    EXPECT_EQ(messages[2].m_lParam, 5);
+}
+
 TEST(RunReporter, NothingReachesADetachedReceiver)
 {
     CMessageRecorder recorder;
