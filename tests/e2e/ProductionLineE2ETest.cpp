@@ -161,27 +161,33 @@ TEST(ProductionLineE2E, ThreeGoodDevicesAllProgrammed)
 
 TEST(ProductionLineE2E, ASignalEndsEveryRun)
 {
-    CScenario scenario;
-    const std::string firmware = scenario.MakeFirmware(5, 400);
-    for (const int port : {5, 6, 7})
-        scenario.StartDeviceOn(port, {"--expect", firmware, "--response-delay", "10"});
-    const std::string results = scenario.Dir() + "/results.json";
-    CChildProcess& loader = scenario.StartLoader({"-f" + firmware, "--ports=5,6,7", "--result=" + results});
-    for (const int port : {5, 6, 7}) {
-        ASSERT_TRUE(loader.WaitForOutput("COM" + std::to_string(port) + ": This will take", Millis(20000)))
-            << loader.Stdout();
-    }
-    loader.Signal(SIGINT);
-    EXPECT_EQ(loader.Wait(Millis(15000)), 130);
-    EXPECT_THAT(loader.Stderr(), HasSubstr("Programming cancelled"));
-    EXPECT_THAT(loader.Stdout(), Not(HasSubstr("Unable to program the KT control.")));
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        CScenario scenario;
+        const std::string firmware = scenario.MakeFirmware(5, 400);
+        for (const int port : {5, 6, 7})
+            scenario.StartDeviceOn(port, {"--expect", firmware, "--response-delay", "10"});
+        const std::string results = scenario.Dir() + "/results.json";
+        CChildProcess& loader = scenario.StartLoader({"-f" + firmware, "--ports=5,6,7", "--result=" + results});
+        for (const int port : {5, 6, 7}) {
+            ASSERT_TRUE(loader.WaitForOutput("COM" + std::to_string(port) + ": This will take", Millis(20000)))
+                << loader.Stdout();
+        }
+        loader.Signal(signalNumber);
+        const int exitCode = 128 + signalNumber;
+        EXPECT_EQ(loader.Wait(Millis(15000)), exitCode);
+        EXPECT_THAT(loader.Stderr(), HasSubstr("Programming cancelled"));
+        EXPECT_THAT(loader.Stdout(), Not(HasSubstr("Unable to program the KT control.")));
 
-    const std::vector<std::string> rows = CheckedResults(results);
-    ASSERT_EQ(rows.size(), 3u);
-    for (const std::string& row : rows)
-        EXPECT_THAT(row, MatchesRegex("[567]\\|\"cancelled\"\\|130\\|[0-9]+\\|400\\|0\\|0\\|null\\|null"));
-    for (const int port : {5, 6, 7})
-        EXPECT_NE(JsonField(scenario.DeviceSummaryOn(port, Millis(0)), "records_accepted"), "400");
+        const std::vector<std::string> rows = CheckedResults(results);
+        ASSERT_EQ(rows.size(), 3u);
+        for (const std::string& row : rows) {
+            EXPECT_THAT(row, MatchesRegex("[567]\\|\"cancelled\"\\|" + std::to_string(exitCode) +
+                                          "\\|[0-9]+\\|400\\|0\\|0\\|null\\|null"));
+        }
+        for (const int port : {5, 6, 7})
+            EXPECT_NE(JsonField(scenario.DeviceSummaryOn(port, Millis(0)), "records_accepted"), "400");
+    }
 }
 
 // One port with -p: the result line alone on standard output, the log lines
