@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/PortNames.h"
 #include "programmer/ProgrammerMessages.h"
+#include "programmer/RunFailures.h"
 
 namespace quillon {
 
@@ -86,23 +87,27 @@ std::string RunResult::ReasonText() const
     if (!m_reason)
         return m_outcome == RunOutcome::Failed ? "the run could not start" : "";
     const auto [status, reason] = *m_reason;
-    if (status < 0)
-        return "port cannot be opened for the reset frame";
     const std::string finalStatus = m_finalStatus ? Hex(*m_finalStatus) : "none";
-    switch (reason) {
-    case 1: if (status == 0) return "no answer to the attention byte in time"; break;
-    case 2: if (status == 1) return "illegal bytes after the attention response"; break;
-    case 3: if (status == 1) return "transmit buffer overrun"; break;
-    case 4: if (status == 1) return "machine time unreadable"; break;
-    case 5: return "no response to a record (receive timeout)";
-    case 6: return "too many retransmissions of one record";
-    case 7: return "incompatible firmware";
-    case 8: return "no final status";
-    case 9: return "device reported error " + finalStatus;
-    case 10: return "illegal final status " + finalStatus;
-    case 11: if (status == 0) return "Modbus port to the controller cannot be opened"; break;
-    default: break;
+    const std::pair<RunFailure, std::string> texts[] = {
+        {kFailHandshakeTimeLimit, "no answer to the attention byte in time"},
+        {kFailIllegalAfterAttention, "illegal bytes after the attention response"},
+        {kFailTxQueueOverrun, "transmit buffer overrun"},
+        {kFailClockUnreadable, "machine time unreadable"},
+        {kFailNoResponse, "no response to a record (receive timeout)"},
+        {kFailTooManyRetries, "too many retransmissions of one record"},
+        {kFailIncompatibleFirmware, "incompatible firmware"},
+        {kFailNoFinalStatus, "no final status"},
+        {kFailDeviceReportedError, "device reported error " + finalStatus},
+        {kFailIllegalFinalStatus, "illegal final status " + finalStatus},
+        {kFailModbusPortNotOpened, "Modbus port to the controller cannot be opened"},
+        {kFailNoResources, "the system refused the run a resource"},
+    };
+    for (const auto& [failure, text] : texts) {
+        if (failure.m_nStatus == status && failure.m_nReason == reason)
+            return text;
     }
+    if (reason == kReasonResetPortNotOpened)
+        return "port cannot be opened for the reset frame";
     return "waiting for received bytes failed (error " + std::to_string(reason) + ")";
 }
 
