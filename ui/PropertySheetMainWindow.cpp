@@ -42,7 +42,7 @@ CPropertySheetMainWindow::CPropertySheetMainWindow(const QString& caption, const
 {
     setWindowTitle(caption);
     setWindowIcon(icon);
-    setWizardStyle(QWizard::ClassicStyle);
+    setWizardStyle(QWizard::ModernStyle);
     setOptions(QWizard::HaveCustomButton1 | QWizard::HaveCustomButton2 |
                QWizard::HaveCustomButton3 | QWizard::NoDefaultButton);
     setButtonText(kBack, tr("< &Back"));
@@ -168,6 +168,9 @@ void CPropertySheetMainWindow::setVisible(bool visible)
 {
     if (visible && !m_bPlacementApplied) {
         m_bPlacementApplied = true;
+        // The pages' own size; Qt's first guess would ask the wrapped texts
+        // for far more height than they need.
+        resize(sizeHint());
         ApplyStoredPlacement();
     }
     QWizard::setVisible(visible);

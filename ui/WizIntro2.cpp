@@ -12,8 +12,8 @@ namespace {
 
 const char kIntroText[] = "This program will update the firmware in your Kestrana product.";
 const char kNoticeText[] =
-    "For help with your Kestrana product, visit our support web site at "
-    "https://www.kestrana.com/support or write to support@kestrana.com.\n"
+    "For help with your Kestrana product, visit our support web site "
+    "www.kestrana.com/support or write to support@kestrana.com.\n"
     "\n"
     "Important: Please ensure that the Kestrana product is connected to your computer and is "
     "turned off.\n"
@@ -37,7 +37,6 @@ CWizIntro2::CWizIntro2(ProgramOptions* options)
     m_pVersion->setObjectName(QStringLiteral("version1008"));
     m_pVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLabel* notice = TextLabel(kNoticeText);
-    notice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TextLabel(kIntroText));

@@ -48,7 +48,7 @@ CWizLoadFile::CWizLoadFile(ProgramOptions* options, FileChooser chooser)
     m_pHeader->setAccessibleName(QStringLiteral("Firmware file header"));
     m_pHeader->setMargin(HorizontalDlu(2));
     // A header may hold up to 1023 characters: the sunken box scrolls.
-    m_pHeaderBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_pHeaderBox->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_pHeaderBox->setWidgetResizable(true);
     m_pHeaderBox->setWidget(m_pHeader);
     m_pHeaderBox->setVisible(false);

@@ -1,6 +1,8 @@
 #include "ui/WizPage.h"
 
 #include <QFontMetrics>
+#include <QLayout>
+#include <algorithm>
 
 #include "ui/PropertySheetMainWindow.h"
 
@@ -22,6 +24,14 @@ int AverageCharWidth(const QFontMetrics& metrics)
 CWizPage::CWizPage(ProgramOptions* options, const char* caption)
     : m_pOptions(options), m_strCaption(QString::fromUtf8(caption))
 {
+}
+
+QSize CWizPage::sizeHint() const
+{
+    QSize size = minimumSize();
+    if (layout() != nullptr && layout()->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(size.width())));
+    return size;
 }
 
 void CWizPage::Activate()

@@ -19,6 +19,9 @@ public:
     CWizPage(ProgramOptions* options, const char* caption);
 
     const QString& Caption() const { return m_strCaption; }
+    // The page's size in dialog units: word-wrapped labels would otherwise
+    // ask for a narrow, tall page and the sheet would open far too high.
+    QSize sizeHint() const override;
     void Activate();
 
     virtual void OnWizardFinish() {}
