@@ -114,19 +114,21 @@ ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments)
     return result;
 }
 
-std::string WithoutConsoleOptions(const std::string& commandLine)
+std::string WithoutConsoleOptions(const std::string& commandLine, const ConsoleOptions& console)
 {
     // Cut where the parser cuts, so joining the pieces again with single
-    // spaces gives back the rest of the line exactly.
+    // spaces gives back the rest of the line exactly. The same pieces go as
+    // in ExtractConsoleOptions, and the same --verbose= file becomes the console's.
     std::string line;
     bool first = true;
     for (const std::string& piece : SplitCommandLine(commandLine)) {
         const std::string argument = TrimArgument(piece);
         const bool bConsoleOption = std::any_of(std::begin(kConsoleOptions), std::end(kConsoleOptions),
-                                                [&](const ConsoleOptionRow& row) { return argument == row.m_pszName; });
+                                                [&](const ConsoleOptionRow& row) { return Matches(row, argument); });
         if (bConsoleOption && !first)
             continue;
-        line += (first ? "" : " ") + piece;
+        const bool bTakenVerboseFile = !console.m_strVerboseLogFile.empty() && argument.rfind(kVerboseFile, 0) == 0;
+        line += (first ? "" : " ") + (bTakenVerboseFile ? std::string("--verbose") : piece);
         first = false;
     }
     return line;

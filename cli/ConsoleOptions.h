@@ -24,9 +24,10 @@ struct ConsoleOptions {
 // Removes the console options from arguments (program path first).
 ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments);
 
-// The raw command line without the console options (on Windows the process's
-// own line still holds them); everything else stays as it was.
-std::string WithoutConsoleOptions(const std::string& commandLine);
+// The raw command line without the console options, as ExtractConsoleOptions
+// left the arguments (on Windows the process's own line still holds them);
+// everything else stays as it was.
+std::string WithoutConsoleOptions(const std::string& commandLine, const ConsoleOptions& console);
 
 // The "Console options:" block printed after the loader's usage text.
 std::string ConsoleUsageText();

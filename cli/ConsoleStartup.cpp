@@ -48,14 +48,14 @@ public:
 
 }  // namespace
 
-bool ParseConsoleCommandLine(const std::vector<std::string>& arguments, ProgramOptions& options,
-                             AppDiagnostics& diagnostics)
+bool ParseConsoleCommandLine(const std::vector<std::string>& arguments, const ConsoleOptions& console,
+                             ProgramOptions& options, AppDiagnostics& diagnostics)
 {
     CHeldMessageBox held;
     bool accepted = false;
     {
         CMessageBoxScope scope(&held);
-        accepted = ParseOptions(WithoutConsoleOptions(ProcessCommandLineText(arguments)),
+        accepted = ParseOptions(WithoutConsoleOptions(ProcessCommandLineText(arguments), console),
                                 FindFirstPlainArgument(arguments), options, diagnostics);
     }
     held.Print(options.m_nExitCode == 0 ? stdout : stderr);

@@ -7,15 +7,17 @@
 
 #include "core/AppDiagnostics.h"
 #include "core/ExitCodes.h"
+#include "cli/ConsoleOptions.h"
 #include "core/ProgramOptions.h"
 #include "platform/SettingsStore.h"
 
 namespace quillon {
 
-// Parses the command line. Help goes to standard output, every error to
-// standard error, each followed by the console options where the usage shows.
-bool ParseConsoleCommandLine(const std::vector<std::string>& arguments, ProgramOptions& options,
-                             AppDiagnostics& diagnostics);
+// Parses the command line (the console options taken out). Help goes to
+// standard output, every error to standard error, each followed by the
+// console options where the usage shows.
+bool ParseConsoleCommandLine(const std::vector<std::string>& arguments, const ConsoleOptions& console,
+                             ProgramOptions& options, AppDiagnostics& diagnostics);
 
 // Loads the file named on the command line (with -f or as the plain argument);
 // true when there was none. Its error is on standard error when it fails.

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
 
     ProgramOptions options;
     AppDiagnostics diagnostics;
-    if (!ParseConsoleCommandLine(arguments, options, diagnostics)) {
+    if (!ParseConsoleCommandLine(arguments, console, options, diagnostics)) {
         return options.m_nExitCode;
     }
     if (!console.m_strError.empty()) {

@@ -8,7 +8,7 @@ if [ "${1:-}" = "windows" ]; then
   packages=(
     g++-mingw-w64-x86-64-posix googletest
     wine wine64
-    zip
+    zip unzip ccache
   )
 else
   packages=(

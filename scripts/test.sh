@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers on and runs every test, then a short
-# fuzz run of the firmware reader.
+# Builds everything with the sanitizers on and runs every test, then the
+# Windows build's tests under Wine and a short fuzz run of the firmware reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,5 +15,9 @@ cmake --build build-test -j2
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-test --output-on-failure -j2 --timeout 300
+
+# The Windows build and its tests under Wine; skipped with a note where the
+# cross compiler or Wine cannot be installed.
+bash scripts/windows-test.sh build-test
 
 bash scripts/fuzz.sh

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# End to end under Wine (called by scripts/windows-test.sh with the Wine
+# environment set): the Windows programs against the Linux simulated device and
+# the libmodbus test server, each on a pseudo-terminal that a com<n> link of
+# Wine's dosdevices names.
+#
+#   scripts/windows-e2e.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+linux_build=$1
+win_build=$2
+dosdevices="$WINEPREFIX/dosdevices"
+work="$win_build/e2e"
+rm -rf "$work"
+mkdir -p "$work"
+cp "$linux_build/sample.ktc" "$work/sample.ktc"
+failures=0
+
+pass() { echo "  ok: $*"; }
+fail() {
+  echo "  FAILED: $*"
+  failures=$((failures + 1))
+}
+expect_eq() {  # what, expected, actual
+  if [ "$2" = "$3" ]; then pass "$1"; else fail "$1 (expected '$2', got '$3')"; fi
+}
+
+# Starts the simulated device with a com<n> link; sets device_pid and device_out.
+start_device() {  # com number, devsim options...
+  local com=$1
+  shift
+  exec {device_out}< <(exec "$linux_build/quillon-devsim" --link "$dosdevices/com$com" "$@")
+  device_pid=$!
+  local port
+  read -r -t 10 port <&"$device_out"
+}
+# The device's JSON summary line, once it has ended (or been stopped).
+device_summary() {
+  local summary=""
+  read -r -t "${1:-10}" summary <&"$device_out" || { kill "$device_pid" 2>/dev/null || true; read -r -t 5 summary <&"$device_out" || true; }
+  wait "$device_pid" 2>/dev/null || true
+  echo "$summary"
+}
+cli() { wine "$win_build/quillon-cli.exe" "$@"; }
+
+echo "== A device that hangs up (runs on COM6 while the other cases go on)"
+exec {hangup_out}< <(exec "$linux_build/quillon-devsim" --link "$dosdevices/com6" --expect "$work/sample.ktc" --hangup-after 3)
+hangup_device=$!
+read -r -t 10 _ <&"$hangup_out"
+(
+  started=$SECONDS
+  set +e
+  wine "$win_build/quillon-cli.exe" -p6 "-f$work/sample.ktc" >"$work/hangup.out" 2>&1
+  echo "$? $((SECONDS - started))" >"$work/hangup.result"
+) &
+hangup_loader=$!
+
+echo "== Programming through COM5 (options with '/')"
+start_device 5 --product 5 --expect "$work/sample.ktc"
+set +e
+cli /p5 "/f$work/sample.ktc" --closeafter=30 "--log=$work/dump.txt" >"$work/program.out" 2>&1
+status=$?
+set -e
+summary=$(device_summary)
+expect_eq "exit code of a successful run" 0 "$status"
+if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched"; else fail "image not matched: $summary"; fi
+grep -q "ComPortRxThread ending." "$work/dump.txt" && pass "debug dump written" || fail "no debug dump"
+
+echo "== Settings in the registry"
+settings=$(wine reg query 'HKCU\Software\Kestrana Corporation\quillon-cli\MainWindow' 2>/dev/null | tr -d '\r')
+for line in "LastComPort REG_DWORD 0x5" "PassthroughModbusAddress REG_DWORD 0x0" "FirmwareFilename REG_SZ $work/sample.ktc"; do
+  if echo "$settings" | tr -s ' \t' ' ' | grep -qF " $line"; then pass "$line"; else fail "missing: $line"; echo "$settings"; fi
+done
+
+echo "== A device that ends with status 0x9A"
+start_device 5 --product 5 --expect "$work/sample.ktc" --final-status 9A
+set +e
+cli -p5 "-f$work/sample.ktc" >"$work/status9a.out" 2>&1
+status=$?
+set -e
+device_summary >/dev/null
+expect_eq "exit code of a failed run" 127 "$status"
+
+echo "== Ctrl+C stops a run cleanly"
+start_device 8 --product 5 --expect "$work/sample.ktc" --power-on-delay 100000 --timeout 60
+# Wine turns SIGINT into the console's Ctrl+C event.
+wine "$win_build/quillon-cli.exe" -p8 "-f$work/sample.ktc" >"$work/interrupt.out" 2>&1 &
+loader=$!
+sleep 3
+kill -INT "$loader"
+set +e
+wait "$loader"
+status=$?
+set -e
+kill "$device_pid" 2>/dev/null || true
+device_summary >/dev/null
+expect_eq "exit code after Ctrl+C" 130 "$status"
+grep -q "Programming cancelled" "$work/interrupt.out" && pass "cancel reported" || fail "no cancel line"
+
+echo "== Modbus through COM7: the same answers as the Linux build"
+exec {server_out}< <(exec "$linux_build/quillon-modbus-testserver")
+server_pid=$!
+read -r -t 10 server_port <&"$server_out"
+ln -sfn "$server_port" "$dosdevices/com7"
+modbus_case() {  # arguments of one request
+  local linux windows
+  linux=$(QUILLON_COM7="$server_port" "$linux_build/quillon-modbus" -p7 -a1 "$@" 2>&1; echo "exit $?")
+  windows=$(wine "$win_build/quillon-modbus.exe" -p7 -a1 "$@" 2>&1 | tr -d '\r'; echo "exit ${PIPESTATUS[0]}")
+  expect_eq "modbus $*" "$linux" "$windows"
+}
+modbus_case read-holding 0 5
+modbus_case read-input-registers 0 3
+modbus_case read-coils 0 8
+modbus_case write-register 10 4321
+modbus_case read-holding 10 1
+modbus_case write-registers 20 7 8 9
+modbus_case read-holding 20 3
+modbus_case write-coils 3 1 0 1
+modbus_case read-coils 3 3
+modbus_case identify
+modbus_case read-holding 300 1
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+rm -f "$dosdevices/com7"
+
+echo "== Discovery by the registry walk"
+# Wine's own enumeration tree has no ports; these stand for installed ones.
+enum_key='HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\QUILLONTEST'
+cat >"$work/ports.reg" <<REG
+REGEDIT4
+
+[$enum_key\\USBPORT\\0]
+"Class"="Ports"
+"PortName"="COM3"
+"FriendlyName"="USB Serial Port (COM3)"
+
+[$enum_key\\BTHPORT\\7&1]
+"ClassGUID"="{4d36e978-e325-11ce-bfc1-08002be10318}"
+"FriendlyName"="Standard Serial over Bluetooth link (COM10)"
+
+[$enum_key\\BTHPORT\\7&1\\Device Parameters]
+"PortName"="COM10"
+
+[$enum_key\\PRINTER\\0]
+"Class"="Ports"
+"PortName"="LPT1"
+"FriendlyName"="Printer Port (LPT1)"
+
+[$enum_key\\DUPLICATE\\0]
+"Class"="PORTS"
+"PortName"="com3"
+"FriendlyName"="Second COM3"
+
+[$enum_key\\PLAIN\\0]
+"Class"="Ports"
+"PortName"="COM2"
+
+[$enum_key\\KEYBOARD\\0]
+"Class"="Keyboard"
+"PortName"="COM9"
+REG
+wine reg import "$(winepath -w "$work/ports.reg" 2>/dev/null)" >/dev/null 2>&1
+listing=$(cli --list-ports | tr -d '\r' | tr -s ' ')
+wine reg delete "$enum_key" /f >/dev/null 2>&1 || true
+expected=$(printf '%s\n' 'COM10 \\.\COM10 Standard Serial over Bluetooth link (COM10)' \
+  'COM2 \\.\COM2 COM2')
+# Of COM3 and com3 one is kept; which one is not fixed.
+expect_eq "ports sorted as text, without friendly name the port name" "$expected" "$(echo "$listing" | head -2)"
+case "$(echo "$listing" | sed -n 3p)" in
+  'COM3 \\.\COM3 USB Serial Port (COM3)' | 'com3 \\.\COM3 Second COM3') pass "COM3 once" ;;
+  *) fail "COM3 expected once as the third line: $listing" ;;
+esac
+expect_eq "printer ports and other classes left out" 3 "$(echo "$listing" | wc -l)"
+
+echo "== The device that hung up"
+wait "$hangup_loader" || true
+read -r status elapsed <"$work/hangup.result"
+kill "$hangup_device" 2>/dev/null || true
+wait "$hangup_device" 2>/dev/null || true
+expect_eq "exit code after a hang-up" 127 "$status"
+grep -q "receive timeout" "$work/hangup.out" && pass "receive time-out reported" || fail "no receive time-out: $(tail -3 "$work/hangup.out")"
+# The run's receive deadline is 54 s; it must end within it (and some start-up).
+[ "$elapsed" -le 90 ] && pass "ended after ${elapsed} s" || fail "took ${elapsed} s"
+
+if [ "$failures" -ne 0 ]; then
+  echo "windows-e2e: $failures check(s) failed (outputs in $work)"
+  exit 1
+fi
+echo "windows-e2e: all checks passed"
