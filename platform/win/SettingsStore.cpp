@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
 
 namespace quillon {
@@ -19,54 +20,58 @@ namespace {
 
 const char kCompanyKey[] = "Software\\Kestrana Corporation\\";
 
-// An open registry key, closed when it goes.
-class CRegistryKey {
-public:
-    CRegistryKey() = default;
-    ~CRegistryKey()
-    {
-        if (m_hKey != nullptr)
-            ::RegCloseKey(m_hKey);
-    }
-    CRegistryKey(const CRegistryKey&) = delete;
-    CRegistryKey& operator=(const CRegistryKey&) = delete;
+bool OpenKey(CRegistryKey& key, const std::wstring& path)
+{
+    return ::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+}
 
-    bool Open(const std::wstring& path)
-    {
-        return ::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_hKey) == ERROR_SUCCESS;
-    }
-    bool Create(const std::wstring& path)
-    {
-        return ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 KEY_WRITE, nullptr, &m_hKey, nullptr) == ERROR_SUCCESS;
-    }
+bool CreateKey(CRegistryKey& key, const std::wstring& path)
+{
+    return ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                             nullptr, key.Receive(), nullptr) == ERROR_SUCCESS;
+}
 
-    // The value's data when it has the given type.
-    bool Query(const std::string& entry, DWORD wantedType, std::vector<BYTE>& data) const
-    {
-        const std::wstring name = WidenUtf8(entry);
-        DWORD type = 0;
-        DWORD size = 0;
-        if (::RegQueryValueExW(m_hKey, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            type != wantedType)
-            return false;
-        data.assign(size, 0);
-        if (::RegQueryValueExW(m_hKey, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
-            type != wantedType)
-            return false;
-        data.resize(size);
-        return true;
-    }
+// The value's data when it has the given type.
+bool QueryValue(const CRegistryKey& key, const std::string& entry, DWORD wantedType, std::vector<BYTE>& data)
+{
+    const std::wstring name = WidenUtf8(entry);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != wantedType)
+        return false;
+    data.assign(size, 0);
+    if (::RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
+        type != wantedType)
+        return false;
+    data.resize(size);
+    return true;
+}
 
-    bool Set(const std::string& entry, DWORD type, const void* data, size_t size)
-    {
-        return ::RegSetValueExW(m_hKey, WidenUtf8(entry).c_str(), 0, type, static_cast<const BYTE*>(data),
-                                static_cast<DWORD>(size)) == ERROR_SUCCESS;
-    }
+bool SetValue(CRegistryKey& key, const std::string& entry, DWORD type, const void* data, size_t size)
+{
+    return ::RegSetValueExW(key.Get(), WidenUtf8(entry).c_str(), 0, type, static_cast<const BYTE*>(data),
+                            static_cast<DWORD>(size)) == ERROR_SUCCESS;
+}
 
-private:
-    HKEY m_hKey = nullptr;
-};
+std::wstring SectionPath(const std::string& application, const std::string& section)
+{
+    return WidenUtf8(kCompanyKey + application + "\\" + section);
+}
+
+bool ReadValue(const std::string& application, const std::string& section, const std::string& entry,
+               DWORD type, std::vector<BYTE>& data)
+{
+    CRegistryKey key;
+    return OpenKey(key, SectionPath(application, section)) && QueryValue(key, entry, type, data);
+}
+
+bool WriteValue(const std::string& application, const std::string& section, const std::string& entry,
+                DWORD type, const void* data, size_t size)
+{
+    CRegistryKey key;
+    return CreateKey(key, SectionPath(application, section)) && SetValue(key, entry, type, data, size);
+}
 
 }  // namespace
 
@@ -79,29 +84,6 @@ std::string CSettingsStore::FilePath() const
 {
     return "HKEY_CURRENT_USER\\" + std::string(kCompanyKey) + m_strApplication;
 }
-
-namespace {
-
-std::wstring SectionPath(const std::string& application, const std::string& section)
-{
-    return WidenUtf8(kCompanyKey + application + "\\" + section);
-}
-
-bool ReadValue(const std::string& application, const std::string& section, const std::string& entry,
-               DWORD type, std::vector<BYTE>& data)
-{
-    CRegistryKey key;
-    return key.Open(SectionPath(application, section)) && key.Query(entry, type, data);
-}
-
-bool WriteValue(const std::string& application, const std::string& section, const std::string& entry,
-                DWORD type, const void* data, size_t size)
-{
-    CRegistryKey key;
-    return key.Create(SectionPath(application, section)) && key.Set(entry, type, data, size);
-}
-
-}  // namespace
 
 int32_t CSettingsStore::GetProfileInt(const std::string& section, const std::string& entry,
                                       int32_t defaultValue) const

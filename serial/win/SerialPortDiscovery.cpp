@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
 
 namespace quillon {
@@ -20,28 +21,9 @@ constexpr DWORD kClassChars = 6;
 constexpr DWORD kClassGuidChars = 39;
 constexpr DWORD kFirstBufferSize = 128;
 
-// A key of the walk, closed when it goes.
-class CWalkKey {
-public:
-    CWalkKey() = default;
-    ~CWalkKey()
-    {
-        if (m_hKey != nullptr)
-            ::RegCloseKey(m_hKey);
-    }
-    CWalkKey(const CWalkKey&) = delete;
-    CWalkKey& operator=(const CWalkKey&) = delete;
-
-    HKEY Get() const { return m_hKey; }
-    HKEY* Receive() { return &m_hKey; }
-
-private:
-    HKEY m_hKey = nullptr;
-};
-
 // Opens the n-th subkey of parent: its name first, the buffer grown while the
 // registry asks for more room. ERROR_NO_MORE_ITEMS past the last one.
-LONG OpenSubkey(HKEY parent, DWORD index, REGSAM access, CWalkKey& subkey)
+LONG OpenSubkey(HKEY parent, DWORD index, REGSAM access, CRegistryKey& subkey)
 {
     std::vector<wchar_t> name(kFirstBufferSize);
     for (;;) {
@@ -106,7 +88,7 @@ LONG ReadPortName(HKEY instance, std::wstring& portName)
     const LONG result = ReadText(instance, L"PORTNAME", portName);
     if (result != ERROR_FILE_NOT_FOUND)
         return result;
-    CWalkKey parameters;
+    CRegistryKey parameters;
     if (::RegOpenKeyExW(instance, L"DEVICE PARAMETERS", 0, KEY_READ, parameters.Receive()) != ERROR_SUCCESS)
         return ERROR_FILE_NOT_FOUND;
     return ReadText(parameters.Get(), L"PORTNAME", portName);
@@ -148,7 +130,7 @@ template <typename Visit>
 LONG ForEachSubkey(HKEY parent, REGSAM access, Decision& decision, Visit visit)
 {
     for (DWORD index = 0; decision == Decision::Next; ++index) {
-        CWalkKey subkey;
+        CRegistryKey subkey;
         const LONG result = OpenSubkey(parent, index, access, subkey);
         if (result == ERROR_NO_MORE_ITEMS)
             return ERROR_SUCCESS;
@@ -181,7 +163,7 @@ bool EnumerateSerialPorts(SerialPortCallback callback, void* context)
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    CWalkKey root;
+    CRegistryKey root;
     LONG result = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnumRoot, 0, KEY_ENUMERATE_SUB_KEYS, root.Receive());
     if (result == ERROR_SUCCESS)
         result = WalkEnumTree(root.Get(), callback, context);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/ConsoleOptions.h"
 #include "core/OptionParser.h"
 #include "platform/CommandLineText.h"
 #include "platform/PortNames.h"
@@ -32,6 +33,24 @@ TEST(WindowsCommandLineTest, ProcessLineIsTheSystemsOwn)
     const std::vector<std::string> arguments = ProcessArguments(0, nullptr);
     ASSERT_FALSE(arguments.empty());
     EXPECT_NE(ProcessCommandLineText({}).find("quillon_tests_windows"), std::string::npos);
+}
+
+// The process's own line still holds the console's options; the parser sees
+// the rest exactly as it was written.
+TEST(WindowsCommandLineTest, ConsoleOptionsLeaveTheRawLine)
+{
+    const std::string line = "\"C:\\Program Files\\q\\quillon-cli.exe\" --info  /p3 \"--result=C:\\a b.json\" /fx.ktc";
+    std::vector<std::string> arguments = {"C:\\Program Files\\q\\quillon-cli.exe", "--info", "", "/p3",
+                                          "--result=C:\\a b.json", "/fx.ktc"};
+    const ConsoleOptions console = ExtractConsoleOptions(arguments);
+    EXPECT_TRUE(console.m_bInfo);
+    EXPECT_EQ(WithoutConsoleOptions(line, console), "\"C:\\Program Files\\q\\quillon-cli.exe\"  /p3 /fx.ktc");
+
+    std::vector<std::string> several = {"quillon-cli.exe", "--ports=3,4", "--verbose=run.log", "-fx.ktc"};
+    const ConsoleOptions lines = ExtractConsoleOptions(several);
+    EXPECT_EQ(WithoutConsoleOptions("quillon-cli.exe --ports=3,4 --verbose=run.log -fx.ktc", lines),
+              "quillon-cli.exe --verbose -fx.ktc")
+        << "with several ports the --verbose= file is the console's";
 }
 
 TEST(WindowsPortNamesTest, EveryPortOpensInTheDeviceNamespace)
