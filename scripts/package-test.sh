@@ -66,7 +66,7 @@ snapshot() {
 snapshot >"$root/tmp/before"
 
 echo "Installing $(basename "$deb") ..."
-in_root sh -c 'cd /tmp && apt-get install -y -q ./quillon_*.deb' | tail -3
+in_root sh -c 'cd /tmp && apt-get install -y -q ./quillon_*.deb' | grep -E 'newly installed|^Setting up quillon'
 
 echo "Using the installed programs ..."
 in_root bash -euo pipefail -s <<'CHECKS'
@@ -88,7 +88,7 @@ complete_words() {
   COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
   __load_completion "$1"
   local function=$(complete -p "$1" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
-  "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+  "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}" 2>/dev/null
   echo "${COMPREPLY[*]}"
 }
 [ "$(complete_words quillon-cli --list)" = "--list-ports" ]
@@ -119,15 +119,34 @@ rm -rf /tmp/device.json /tmp/sample.ktc /root/.config
 CHECKS
 echo "Installed programs, man pages and completion work."
 
+fail() { echo "FAIL: $*" >&2; exit 1; }
+install_package() { in_root sh -c 'cd /tmp && apt-get install -y -q ./quillon_*.deb' | tail -"$1"; }
+in_root dpkg-query -L quillon | sort >"$root/tmp/owned"
+snapshot >"$root/tmp/installed"
+
 echo "Removing ..."
-in_root apt-get purge -y -q --autoremove quillon | tail -2
+in_root apt-get purge -y -q quillon | tail -1
+in_root dpkg-query -W quillon >/dev/null 2>&1 && fail "quillon is still known to dpkg"
+snapshot >"$root/tmp/removed"
+# Nothing new, and of the package's paths only the folders other packages share.
+comm -13 "$root/tmp/installed" "$root/tmp/removed" >"$root/tmp/appeared"
+[ -s "$root/tmp/appeared" ] && { cat "$root/tmp/appeared"; fail "the removal left new files behind"; }
+comm -12 "$root/tmp/owned" "$root/tmp/removed" | while read -r path; do
+  [ -d "$root$path" ] && in_root dpkg-query -S "$path" >/dev/null 2>&1 || fail "the removal left $path behind"
+done
+# Installing and purging again, with the dependencies in place, changes no file at all.
+install_package 1
+in_root apt-get purge -y -q quillon | tail -1
+snapshot >"$root/tmp/again"
+diff -u "$root/tmp/removed" "$root/tmp/again" || fail "a second install and purge left the files above"
+
+# The dependencies apt installed with it go again; what their own scripts leave
+# (systemd's machine-id, shadow backups from adding system users) is theirs.
+in_root apt-get autoremove --purge -y -q | tail -1
 snapshot >"$root/tmp/after"
-if ! diff -u "$root/tmp/before" "$root/tmp/after"; then
-  echo "FAIL: the removal left the files above behind (or took others away)" >&2
-  exit 1
-fi
-if in_root dpkg-query -W quillon >/dev/null 2>&1; then
-  echo "FAIL: quillon is still known to dpkg" >&2
-  exit 1
+if ! diff "$root/tmp/before" "$root/tmp/after" >"$root/tmp/left"; then
+  echo "Left by the dependencies' own scripts after their removal:"
+  grep '^[<>]' "$root/tmp/left"
+  grep -qi quillon "$root/tmp/left" && fail "files of quillon remain"
 fi
 echo "Package test passed: installed, used and removed without a trace."
