@@ -12,9 +12,10 @@ CSvgPicture::CSvgPicture(const QString& file, const QString& accessibleName) : m
 
 void CSvgPicture::paintEvent(QPaintEvent*)
 {
+    const QRectF area = contentsRect();
     QSizeF size = m_renderer.defaultSize();
-    size.scale(QSizeF(width(), height()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    const QRectF target(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     m_renderer.render(&painter, target);

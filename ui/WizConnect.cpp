@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -13,20 +14,11 @@
 #include "ui/PropertySheetMainWindow.h"
 #include "ui/SvgPicture.h"
 #include "ui/WizardTexts.h"
+#include "ui/WrappedLabel.h"
 
 namespace quillon {
 
 namespace {
-
-QLabel* WrappedLabel(const char* text, const char* name)
-{
-    auto* label = new QLabel(QString::fromUtf8(text));
-    label->setObjectName(QString::fromUtf8(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
 
 // Some of the run's error texts end in their own line end; a list line does not.
 QString ListLine(const std::string& line)
@@ -44,14 +36,15 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     : CWizPage(options, kConnectCaption),
       m_diagnostics(diagnostics),
       m_workers(std::move(workers)),
-      m_pStatus(WrappedLabel("Attempting to connect to the KT control...", "status1013")),
-      m_pHeading(WrappedLabel("Please turn on the %p now.", "heading1010")),
+      m_pStatus(WrappedLabel(QStringLiteral("Attempting to connect to the KT control..."), "status1013")),
+      m_pHeading(WrappedLabel(QStringLiteral("Please turn on the %p now."), "heading1010")),
       m_pLog(new CListBoxClipboard(std::move(clipboard))),
       m_pProgress(new QProgressBar),
       m_pFailure(new CSvgPicture(QStringLiteral(":/art/failure.svg"),
                                  QStringLiteral("Programming failed"))),
       m_pSuccess(new CSvgPicture(QStringLiteral(":/art/success.svg"),
                                  QStringLiteral("Programming succeeded"))),
+      m_pMiddle(new QGridLayout),
       m_model(*options, diagnostics, *this),
       m_receiver(this)
 {
@@ -69,15 +62,14 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     }
 
     // The list and the pictures share the middle; the pictures lie over the list.
-    auto* middle = new QGridLayout;
-    middle->addWidget(m_pLog, 0, 0);
-    middle->addWidget(m_pFailure, 0, 0, Qt::AlignCenter);
-    middle->addWidget(m_pSuccess, 0, 0, Qt::AlignCenter);
-    middle->setRowMinimumHeight(0, VerticalDlu(74));
+    m_pMiddle->addWidget(m_pLog, 0, 0);
+    m_pMiddle->addWidget(m_pFailure, 0, 0, Qt::AlignCenter);
+    m_pMiddle->addWidget(m_pSuccess, 0, 0, Qt::AlignCenter);
+    m_pMiddle->setRowMinimumHeight(0, VerticalDlu(74));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pHeading, 45);
-    layout->addLayout(middle, 74);
+    layout->addLayout(m_pMiddle, 74);
     layout->addWidget(m_pStatus, 15);
     layout->addWidget(m_pProgress);
     SetDialogSize(274, 178);
@@ -204,6 +196,14 @@ void CWizConnect::ShowOutcome(CSvgPicture* picture)
     sheet->SetFinishText(QStringLiteral("E&xit"));
     QTimer::singleShot(0, sheet, [sheet] { sheet->SetWizardButtons(kWizFinish); });
     m_pProgress->setVisible(false);
+    // Over a visible log the picture keeps to the right, clear of the lines
+    // and of the scroll bar.
+    if (m_pLog->isVisibleTo(this)) {
+        const int clearance = m_pLog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + HorizontalDlu(4);
+        picture->setContentsMargins(0, 0, clearance, 0);
+        picture->setFixedWidth(HorizontalDlu(67) + clearance);
+        m_pMiddle->setAlignment(picture, Qt::AlignRight | Qt::AlignVCenter);
+    }
     picture->setVisible(true);
     picture->raise();
     if (m_pOptions->m_bCloseAfterGiven) {

@@ -12,6 +12,7 @@
 #include "ui/RunWorker.h"
 #include "ui/WizPage.h"
 
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 
@@ -54,6 +55,7 @@ private:
     QProgressBar* m_pProgress;      // 1006
     CSvgPicture* m_pFailure;        // 1014
     CSvgPicture* m_pSuccess;        // 1015
+    QGridLayout* m_pMiddle;         // the list with the pictures over it
     CUpdatePageModel m_model;
     CQtMessageReceiver m_receiver;
     std::unique_ptr<IRunWorker> m_pWorker;  // after the receiver: it goes first

@@ -6,30 +6,20 @@
 #include "ui/HeadingFont.h"
 #include "ui/PropertySheetMainWindow.h"
 #include "ui/WizardTexts.h"
+#include "ui/WrappedLabel.h"
 
 namespace quillon {
 
-namespace {
-
-QLabel* WarningLabel(const char* text, const char* name)
-{
-    auto* label = new QLabel(QString::fromUtf8(text));
-    label->setObjectName(QString::fromUtf8(name));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-}  // namespace
-
 CWizIntro1::CWizIntro1(ProgramOptions* options)
     : CWizPage(options, kWelcomeCaption),
-      m_pWarning1(WarningLabel("WARNING: If attempts to upload firmware fail, you may need to return "
-                               "the product to your Kestrana dealer for service.",
+      m_pWarning1(WrappedLabel(QStringLiteral("WARNING: If attempts to upload firmware fail, you "
+                                              "may need to return the product to your Kestrana "
+                                              "dealer for service."),
                                "warning1011")),
-      m_pWarning2(WarningLabel("WARNING: Firmware updates may overwrite custom setpoints and "
-                               "configurations.  Be sure to save programmed settings before "
-                               "performing a firmware update.",
+      m_pWarning2(WrappedLabel(QStringLiteral("WARNING: Firmware updates may overwrite custom "
+                                              "setpoints and configurations.  Be sure to save "
+                                              "programmed settings before performing a firmware "
+                                              "update."),
                                "warning1012"))
 {
     auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 
 #include "ui/PropertySheetMainWindow.h"
 #include "ui/WizardTexts.h"
+#include "ui/WrappedLabel.h"
 
 namespace quillon {
 
@@ -20,15 +21,6 @@ const char kNoticeText[] =
     "\n"
     "Select 'Next' to begin.";
 
-QLabel* TextLabel(const char* text)
-{
-    auto* label = new QLabel(QString::fromUtf8(text));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
 
 CWizIntro2::CWizIntro2(ProgramOptions* options)
@@ -36,10 +28,10 @@ CWizIntro2::CWizIntro2(ProgramOptions* options)
 {
     m_pVersion->setObjectName(QStringLiteral("version1008"));
     m_pVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLabel* notice = TextLabel(kNoticeText);
+    QLabel* notice = WrappedLabel(QString::fromUtf8(kNoticeText));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(TextLabel(kIntroText));
+    layout->addWidget(WrappedLabel(QString::fromUtf8(kIntroText)));
     layout->addSpacing(VerticalDlu(9));
     layout->addWidget(notice, 1);
     layout->addWidget(m_pVersion);

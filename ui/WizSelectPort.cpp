@@ -15,6 +15,7 @@
 #include "core/ProductCatalogue.h"
 #include "platform/MessageBox.h"
 #include "ui/WizardTexts.h"
+#include "ui/WrappedLabel.h"
 
 namespace quillon {
 
@@ -32,15 +33,6 @@ std::optional<int> PortNumber(const std::string& portName)
     if (digit == portName.end())
         return std::nullopt;
     return ReadWholeNumber(std::string(digit, portName.end()));
-}
-
-QLabel* WrappedLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 std::string AddressRangeText()
