@@ -2,9 +2,12 @@
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 # With the argument "windows": those of the Windows build and its tests under
 # Wine instead (scripts/windows-test.sh); a failure there is the caller's to judge.
+# With "screenshot": the X server and tools scripts/screenshot.sh uses besides the build's.
 set -euo pipefail
 
-if [ "${1:-}" = "windows" ]; then
+if [ "${1:-}" = "screenshot" ]; then
+  packages=(xvfb x11-utils imagemagick)
+elif [ "${1:-}" = "windows" ]; then
   packages=(
     g++-mingw-w64-x86-64-posix googletest
     wine wine64
