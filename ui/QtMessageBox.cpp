@@ -1,8 +1,6 @@
 #include "ui/QtMessageBox.h"
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QLabel>
 #include <QMessageBox>
 
 #include "core/Usage.h"
@@ -12,11 +10,13 @@ namespace quillon {
 
 namespace {
 
-// The usage text lines its options up in columns; those need a fixed-width font.
-void KeepColumns(QMessageBox& box)
+// The usage text lines its options up in columns: preformatted, so the box
+// neither wraps its lines nor sets them in a proportional font.
+void KeepColumns(QMessageBox& box, const std::string& text)
 {
-    if (QLabel* label = box.findChild<QLabel*>("qt_msgbox_label"))
-        label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<pre>") + QString::fromStdString(text).toHtmlEscaped() +
+                QStringLiteral("</pre>"));
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ MessageAnswer CQtMessageBox::Show(const std::string& text, MessageIcon icon, Mes
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     if (text == UsageText())
-        KeepColumns(box);
+        KeepColumns(box, text);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
