@@ -89,7 +89,7 @@ bool CFirmwareLoaderApp::InitInstance()
     return false;
 }
 
-bool CFirmwareLoaderApp::ShowWizard(CSettingsStore& store)
+void CFirmwareLoaderApp::ShowWizard(CSettingsStore& store)
 {
     {
         CPropertySheetMainWindow sheet(QString::fromUtf8(kSheetCaption), QApplication::windowIcon(),
@@ -97,12 +97,10 @@ bool CFirmwareLoaderApp::ShowWizard(CSettingsStore& store)
         AddPages(sheet, m_options, m_diagnostics);
         sheet.exec();
     }
-    if (!SaveSettings(m_options, store)) {
+    // The window is gone: a failure to save can only be told on standard error.
+    if (!SaveSettings(m_options, store))
         std::fprintf(stderr, "* Warning: could not save the settings to %s\n",
                      store.FilePath().c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace quillon

@@ -30,7 +30,7 @@ public:
 private:
     bool InitInstance();
     int ExitInstance() const { return m_options.m_nExitCode; }
-    bool ShowWizard(class CSettingsStore& store);
+    void ShowWizard(class CSettingsStore& store);
 
     int& m_argc;
     char** m_argv;
