@@ -58,15 +58,35 @@ int CFirmwareLoaderApp::Run()
     return ExitInstance();
 }
 
+bool CFirmwareLoaderApp::OpenDisplay()
+{
+    if (!DisplayAvailable())
+        return false;
+#ifdef Q_OS_UNIX
+    // Qt aborts on an X display it cannot reach; with "minimal" to fall back
+    // on, such a display is found out instead and treated as none.
+    const bool probeX = !IsSet("QT_QPA_PLATFORM") && !IsSet("WAYLAND_DISPLAY");
+    if (probeX)
+        setenv("QT_QPA_PLATFORM", "xcb;minimal", 1);
+#endif
+    // Before the arguments are read: QApplication takes its own (-style, ...) out.
+    m_pApp = std::make_unique<QApplication>(m_argc, m_argv);
+#ifdef Q_OS_UNIX
+    if (probeX) {
+        unsetenv("QT_QPA_PLATFORM");
+        if (QGuiApplication::platformName() == QLatin1String("minimal"))
+            return false;
+    }
+#endif
+    InitWizardResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/quillon.svg")));
+    SetCurrentMessageBox(&m_messageBox);
+    return true;
+}
+
 bool CFirmwareLoaderApp::InitInstance()
 {
-    if (DisplayAvailable()) {
-        // Before the arguments are read: QApplication takes its own (-style, ...) out.
-        m_pApp = std::make_unique<QApplication>(m_argc, m_argv);
-        InitWizardResources();
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/quillon.svg")));
-        SetCurrentMessageBox(&m_messageBox);
-    }
+    const bool display = OpenDisplay();
     const std::vector<std::string> arguments(m_argv, m_argv + m_argc);
     if (!ParseOptions(BuildCommandLineText(arguments), FindFirstPlainArgument(arguments), m_options,
                       m_diagnostics))
@@ -78,10 +98,10 @@ bool CFirmwareLoaderApp::InitInstance()
         m_options.m_nExitCode = kExitLoadFailed;
         return false;
     }
-    if (!m_pApp) {
+    if (!display) {
         std::fprintf(stderr,
-                     "quillon: no display to show the wizard on (DISPLAY is not set); "
-                     "quillon-cli programs a device from a console.\n");
+                     "quillon: no display to show the wizard on (DISPLAY is not set or cannot be "
+                     "reached); quillon-cli programs a device from a console.\n");
         m_options.m_nExitCode = kExitNoDisplay;
         return false;
     }

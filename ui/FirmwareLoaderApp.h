@@ -29,6 +29,8 @@ public:
 
 private:
     bool InitInstance();
+    // The application on the display; false when there is none to show windows on.
+    bool OpenDisplay();
     int ExitInstance() const { return m_options.m_nExitCode; }
     void ShowWizard(class CSettingsStore& store);
 

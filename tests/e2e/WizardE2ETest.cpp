@@ -95,6 +95,10 @@ TEST_F(WizardE2E, WithoutADisplayHelpAndErrorsGoToStandardError)
     EXPECT_THAT(scenario.Loader().Stderr(), HasSubstr("Usage:"));
     EXPECT_FALSE(std::filesystem::exists(scenario.Dir() + "/config"));
 
+    // A display that cannot be reached counts as none.
+    EXPECT_EQ(RunWizard({"-h"}, {"QT_QPA_PLATFORM=", "DISPLAY=:4999", "WAYLAND_DISPLAY="}), 0);
+    EXPECT_THAT(scenario.Loader().Stderr(), HasSubstr(" Quillon <options>"));
+
     // Start-up goes as far as it can; the wizard itself needs a display.
     const std::string firmware = scenario.MakeFirmware(5, 5);
     EXPECT_EQ(RunWizard({"-f" + firmware}, kHeadless), 1);
