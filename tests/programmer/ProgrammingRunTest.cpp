@@ -155,7 +155,8 @@ TEST_F(ProgrammingRunTest, PreparationAndHandshakeEndings)
          },
          std::nullopt, 0,
          {"L:File is for a Meter.", "L:Putting control in pass-through mode.",
-          "L:* Error: unable to open Modbus port to control\n", "FAILED 0,11"},
+          "L:* Error: unable to open Modbus port to control\n",
+          "L:* Error: COM7: No such file or directory", "FAILED 0,11"},
          {"L:Initial COM port open: success", "L:Initial COM port open: failure"}},
     };
     for (const Case& c : cases) {
