@@ -4,6 +4,7 @@
 
 #include "cli/InterruptSignals.h"
 #include "core/ExitCodes.h"
+#include "programmer/DeadlineOverride.h"
 
 namespace quillon {
 
@@ -13,6 +14,8 @@ CPortRun::CPortRun(ProgramOptions& options, AppDiagnostics& diagnostics, IConsol
       m_worker(diagnostics.m_strLogFile),
       m_result(RunResult::Starting(options))
 {
+    if (const std::optional<RunDeadlines> deadlines = DeadlinesFromEnvironment())
+        m_worker.SetDeadlines(*deadlines);
 }
 
 bool CPortRun::Start()

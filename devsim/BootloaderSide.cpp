@@ -21,6 +21,11 @@ constexpr int64_t kDrainNs = 200 * kNsPerMs;
 // A record's bytes come in one burst, attention bytes alone: a record that
 // begins with 0xFE has come in whole by this time after its first byte.
 constexpr int64_t kRecordBurstNs = 10 * kNsPerMs;
+constexpr uint8_t kSuccess = 0x90;
+constexpr uint8_t kVerifyFailed = 0x9E;
+
+// The line went dead where the chaos plan said; unwinds to Run.
+struct ChaosHangup {};
 
 bool HasGoodCrc(const std::vector<uint8_t>& block)
 {
@@ -34,8 +39,13 @@ bool HasGoodCrc(const std::vector<uint8_t>& block)
 CBootloaderSide::CBootloaderSide(CDeviceLink& link, CModbusListener& listener, SimReport& report,
                                  const SimOptions& options, BootloaderSetup setup)
     : m_link(link), m_listener(listener), m_report(report), m_options(options), m_setup(std::move(setup)),
-      m_faults(options)
+      m_faults(options), m_bHalfDuplex(options.m_bHalfDuplex)
 {
+    if (options.m_chaosSeed) {
+        m_chaos.emplace(*options.m_chaosSeed, int64_t {options.m_nDeadlineMs}, m_report.m_chaos.emplace());
+        m_bHalfDuplex = m_bHalfDuplex || m_chaos->HalfDuplex();
+    }
+    m_report.m_bHalfDuplex = m_bHalfDuplex;
     if (m_setup.m_expected) {
         m_report.m_imageMatched = m_setup.m_nRecordCount == 0;
     }
@@ -43,7 +53,13 @@ CBootloaderSide::CBootloaderSide(CDeviceLink& link, CModbusListener& listener, S
 
 CBootloaderSide::Outcome CBootloaderSide::Run()
 {
-    return TransferRecords(Handshake());
+    try {
+        return TransferRecords(Handshake());
+    } catch (const ChaosHangup&) {
+        m_link.Hangup();
+        m_report.m_bHungUp = true;
+        return Outcome::HungUp;
+    }
 }
 
 // Answers attention until a record begins; returns the record's first byte
@@ -105,8 +121,11 @@ void CBootloaderSide::AnswerAttention()
 CBootloaderSide::Outcome CBootloaderSide::TransferRecords(std::optional<uint8_t> firstByte)
 {
     while (m_report.m_nRecordsAccepted < m_setup.m_nRecordCount) {
-        const std::vector<uint8_t> block = ReceiveBlock(firstByte);
+        std::vector<uint8_t> block = ReceiveBlock(firstByte);
         firstByte.reset();
+        if (m_chaos) {
+            m_chaos->AddNoise(block);
+        }
         const uint32_t record = m_report.m_nRecordsAccepted + 1;
         if (m_options.m_nHangupAfter == record) {
             m_link.Hangup();
@@ -126,6 +145,9 @@ std::vector<uint8_t> CBootloaderSide::ReceiveBlock(std::optional<uint8_t> firstB
     }
     while (block.size() < m_setup.m_nRecordSize + 2) {
         block.push_back(Take().m_byte);
+        if (m_chaos && m_chaos->HangsUpInRecord(block.size())) {
+            throw ChaosHangup {};
+        }
     }
     return block;
 }
@@ -180,10 +202,11 @@ void CBootloaderSide::CountCaused(uint8_t answer)
 
 CBootloaderSide::Outcome CBootloaderSide::FinishWithStatus()
 {
+    if (m_chaos) {
+        FinishChaotically();
+    }
     if (!m_options.m_finalStatus) {
-        for (;;) {
-            Take();  // until the overall timeout or a signal stops the device
-        }
+        AwaitStop();
     }
     Respond(*m_options.m_finalStatus);
     m_report.m_finalStatus = m_options.m_finalStatus;
@@ -192,12 +215,53 @@ CBootloaderSide::Outcome CBootloaderSide::FinishWithStatus()
     return Outcome::FinalStatusSent;
 }
 
+// A chaotic device tells the truth about the image in its status (the line
+// may still spoil it), then keeps the line open until it is stopped.
+void CBootloaderSide::FinishChaotically()
+{
+    const bool matched = m_report.m_imageMatched.value_or(true);
+    const CChaosPlan::FinalStatus shaped = m_chaos->ShapeFinal(matched ? kSuccess : kVerifyFailed);
+    using Final = CChaosPlan::Final;
+    if (shaped.m_kind == Final::Hangup) {
+        throw ChaosHangup {};
+    }
+    if (shaped.m_kind != Final::Never) {
+        m_link.Pause(m_link.Now() + shaped.m_nDelayMs * kNsPerMs);
+        if (shaped.m_kind == Final::Stray) {
+            m_link.Send(m_chaos->StrayByte(shaped.m_status + 1U));
+        }
+        m_link.Send(shaped.m_status);
+        m_report.m_finalStatus = shaped.m_status;
+    }
+    m_report.m_chaos->m_bProgrammed = m_report.m_finalStatus == kSuccess &&
+                                      (shaped.m_kind == Final::Clean || shaped.m_kind == Final::Late);
+    AwaitStop();
+}
+
+void CBootloaderSide::AwaitStop()
+{
+    for (;;) {
+        Take();  // until the overall timeout or a signal stops the device
+    }
+}
+
 void CBootloaderSide::Respond(uint8_t byte)
 {
     if (m_options.m_nResponseDelayMs > 0) {
         m_link.Pause(m_link.Now() + m_options.m_nResponseDelayMs * kNsPerMs);
     }
-    m_link.Send(byte);
+    if (!m_chaos) {
+        m_link.Send(byte);
+        return;
+    }
+    if (m_chaos->HangsUpBeforeAnswer()) {
+        throw ChaosHangup {};
+    }
+    const CChaosPlan::Shaped shaped = m_chaos->ShapeAnswer(byte);
+    m_link.Pause(m_link.Now() + shaped.m_nDelayMs * kNsPerMs);
+    for (uint8_t out : shaped.m_bytes) {
+        m_link.Send(out);
+    }
 }
 
 // The next byte, echoed first on a half-duplex line as the line itself would.
@@ -205,8 +269,11 @@ ReceivedByte CBootloaderSide::Take()
 {
     const ReceivedByte received = m_link.Receive();
     m_report.m_line = m_link.Line();
-    if (m_options.m_bHalfDuplex) {
-        m_link.Echo(received.m_byte);
+    if (m_bHalfDuplex) {
+        const std::optional<uint8_t> echo = m_chaos ? m_chaos->ShapeEcho(received.m_byte) : received.m_byte;
+        if (echo) {
+            m_link.Echo(*echo);
+        }
     }
     return received;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "devsim/ChaosPlan.h"
 #include "devsim/FaultPlan.h"
 #include "devsim/KtcImage.h"
 
@@ -46,7 +47,9 @@ private:
     void Accept(const std::vector<uint8_t>& block, uint32_t record);
     void CountCaused(uint8_t answer);
     Outcome FinishWithStatus();
+    void FinishChaotically();
     void Respond(uint8_t byte);
+    [[noreturn]] void AwaitStop();
     ReceivedByte Take();
 
     CDeviceLink& m_link;
@@ -55,6 +58,8 @@ private:
     const SimOptions& m_options;
     BootloaderSetup m_setup;
     CFaultPlan m_faults;
+    std::optional<CChaosPlan> m_chaos;  // with --chaos
+    bool m_bHalfDuplex;
     bool m_bMismatch = false;
 };
 

@@ -33,6 +33,14 @@ const char* const kSimUsage =
     "  --response-delay MS           wait MS before each response byte\n"
     "  --pace                        never send or take in faster than the line's baud rate\n"
     "  --hangup-after K              hang up after receiving record K, then exit\n"
+    "  --chaos SEED                  mix line and device faults drawn from SEED into every\n"
+    "                                exchange (wrong, out-of-protocol, duplicated, missing,\n"
+    "                                stray and late answers, echo faults on a half-duplex\n"
+    "                                line, noise in records, hang-ups, a spoilt or missing\n"
+    "                                final status); the final status is honest about the\n"
+    "                                image, and the summary's \"chaos\" object says what was done\n"
+    "  --deadline MS                 the loader's response deadline that --chaos answers are\n"
+    "                                late against (54000; the final status gets twice that)\n"
     "  --controller ADDR             first be a Modbus controller at 9600 baud until the\n"
     "                                pass-through request [ADDR, 0x65] arrives\n"
     "  --reset-coil ADDR             wait for the reset frame ADDR 05 00 FF FF 00 first\n"
@@ -149,6 +157,8 @@ const std::map<std::string, Handler>& ValueOptions()
         {"--stray-byte", [](SimOptions& o, const std::string& v) { o.m_strayByte = HexOctet("--stray-byte", v); }},
         {"--response-delay", [](SimOptions& o, const std::string& v) { o.m_nResponseDelayMs = Decimal("--response-delay", v); }},
         {"--hangup-after", [](SimOptions& o, const std::string& v) { o.m_nHangupAfter = Decimal("--hangup-after", v, 1); }},
+        {"--chaos", [](SimOptions& o, const std::string& v) { o.m_chaosSeed = Decimal("--chaos", v); }},
+        {"--deadline", [](SimOptions& o, const std::string& v) { o.m_nDeadlineMs = Decimal("--deadline", v, 10, 10000000); }},
         {"--controller", [](SimOptions& o, const std::string& v) { o.m_controllerAddress = ModbusAddress("--controller", v); }},
         {"--reset-coil", [](SimOptions& o, const std::string& v) { o.m_resetCoilAddress = ModbusAddress("--reset-coil", v); }},
         {"--timeout", [](SimOptions& o, const std::string& v) { o.m_nTimeoutSeconds = Decimal("--timeout", v, 1, 1000000); }},

@@ -42,6 +42,8 @@ struct SimOptions {
     uint32_t m_nResponseDelayMs = 0;
     bool m_bPace = false;
     uint32_t m_nHangupAfter = 0;  // 0: never
+    std::optional<uint32_t> m_chaosSeed;
+    uint32_t m_nDeadlineMs = 54000;  // the loader's response deadline, for --chaos
     std::optional<uint8_t> m_controllerAddress;
     std::optional<uint8_t> m_resetCoilAddress;
     uint32_t m_nTimeoutSeconds = 120;

@@ -73,6 +73,7 @@ std::string SimReport::ToJson() const
         Field("hung_up", Bool(m_bHungUp)),
         Field("timed_out", Bool(m_bTimedOut)),
         Field("signal", std::to_string(m_nSignal)),
+        Field("chaos", m_chaos ? m_chaos->ToJson() : "null"),
     };
     std::string json = "{";
     for (const std::string& field : fields) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "devsim/ChaosPlan.h"
 #include "devsim/LineSettings.h"
 
 namespace quillon {
@@ -33,6 +34,7 @@ struct SimReport {
     bool m_bHungUp = false;
     bool m_bTimedOut = false;
     int m_nSignal = 0;
+    std::optional<ChaosReport> m_chaos;
 
     std::string ToJson() const;
 };

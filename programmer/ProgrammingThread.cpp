@@ -18,6 +18,7 @@ bool CProgrammingThread::Start(IMessageReceiver& receiver, const ProgramOptions&
     if (m_hThread.IsStarted())
         return false;
     auto state = std::make_shared<RunState>(receiver, options, m_strLogFile);
+    state->m_deadlines = m_deadlines;
     if (!m_hThread.Start([state] { return ThreadProc(state); }))
         return false;
     m_state = std::move(state);

@@ -28,6 +28,8 @@ public:
     // Raises the cancel signal and waits up to timeoutMs; true when the thread
     // ended in time. The object is idle afterwards either way.
     bool Stop(uint32_t timeoutMs);
+    // The deadlines the next Start gives its run (tests shorten them).
+    void SetDeadlines(const RunDeadlines& deadlines) { m_deadlines = deadlines; }
 
     static constexpr uint32_t kStopTimeoutMs = 5000;
 
@@ -36,6 +38,7 @@ private:
     static int32_t Run(RunState& state);
 
     std::string m_strLogFile;
+    RunDeadlines m_deadlines;
     CThread m_hThread;
     std::shared_ptr<RunState> m_state;
 };
