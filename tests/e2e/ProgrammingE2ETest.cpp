@@ -138,25 +138,27 @@ TEST(ProgrammingRunE2E, ASignalStopsTheTransferCleanly)
     }
 }
 
-// Takes the whole response deadline (54 s): the one slow test.
+// The deadlines are shortened through the test hook (their values are pinned
+// by the run's tests), so these reach their time-outs in moments.
+const std::vector<std::string> kShortDeadlines = {"QUILLON_TEST_DEADLINES_MS=1500,3000"};
+
 TEST(ProgrammingRunE2E, ADeviceHangingUpMidTransferEndsInTheReceiveTimeout)
 {
     CScenario scenario;
     const std::string firmware = scenario.MakeFirmware(5, 10);
     scenario.StartDevice({"--expect", firmware, "--hangup-after", "3"});
-    EXPECT_EQ(scenario.RunLoader({"-f" + firmware}, Millis(120000)), 127);
+    EXPECT_EQ(scenario.StartLoader({"-f" + firmware}, kShortDeadlines).Wait(Millis(60000)), 127);
     EXPECT_THAT(scenario.VerboseLog(),
                 IsSupersetOf({"* Error: control did not respond to command (receive timeout)",
                               "Total errors: 0.  Retries: 0", "Unable to program the KT control."}));
 }
 
-// The designed limit for the final status is 108 s, so this test takes that long.
 TEST(ProgrammingRunE2E, NoFinalStatusEndsAtItsDeadline)
 {
     CScenario scenario;
     const std::string firmware = scenario.MakeFirmware(5, 5);
     scenario.StartDevice({"--expect", firmware, "--final-status", "none", "--timeout", "300"});
-    EXPECT_EQ(scenario.RunLoader({"-f" + firmware}, Millis(150000)), 127);
+    EXPECT_EQ(scenario.StartLoader({"-f" + firmware}, kShortDeadlines).Wait(Millis(60000)), 127);
     EXPECT_THAT(scenario.VerboseLog(),
                 IsSupersetOf({"* Error: control did not give final programming status",
                               "Unable to program the KT control."}));

@@ -1,14 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
 
+#include "programmer/DeadlineOverride.h"
 #include "programmer/ProgrammingRun.h"
 #include "tests/programmer/RunTestSupport.h"
 #include "tests/programmer/ScriptedDevice.h"
@@ -22,14 +24,6 @@ using ::testing::IsSupersetOf;
 using ::testing::Not;
 
 constexpr int kComPort = 7;
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class ProgrammingRunTest : public ::testing::Test {
 protected:
@@ -209,20 +203,29 @@ TEST_F(ProgrammingRunTest, AVanishingDeviceEndsInTheReceiveTimeoutWithoutSpinnin
     DeviceScript script;
     script.m_answer = [](size_t index, int) { return index == 1 ? kHangUp : 0x10; };
     m_device.Play(script);
+    char dumpPath[] = "/tmp/quillon-run-dump-XXXXXX";
+    const int dumpFd = mkstemp(dumpPath);
+    ASSERT_GE(dumpFd, 0);
+    close(dumpFd);
 
-    const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuSeconds();
-    EXPECT_EQ(Run({1500, 108000}), 2);
-    const double cpu = ProcessCpuSeconds() - cpuStart;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    RunState state(m_recorder, m_options, dumpPath);
+    state.m_deadlines = {1500, 108000};
+    EXPECT_EQ(CProgrammingRun(state).Execute(), 2);
 
     const std::vector<std::string> trace = Trace(m_recorder.All());
     EXPECT_THAT(trace, IsSupersetOf({"PROGRESS 1,3",
                                      "L:* Error: control did not respond to command (receive timeout)",
                                      "FAILED 2,5"}));
     EXPECT_EQ(trace.back(), "L:Total errors: 0.  Retries: 0");
-    // A generous bound: a run that spins on the dead port burns a whole core.
-    EXPECT_LT(cpu, 0.5 * wall) << "cpu " << cpu << " s in " << wall << " s";
+    // Counted, not timed: every read attempt on the dead port leaves a line
+    // in the dump; pausing between them gives a few dozen in 1.5 s, a spin
+    // many thousands, however busy the machine.
+    std::ifstream dump(dumpPath);
+    size_t attempts = 0;
+    for (std::string line; std::getline(dump, line);)
+        attempts += line.find(" < RX:") != std::string::npos;
+    EXPECT_LT(attempts, 200u);
+    std::remove(dumpPath);
 }
 
 TEST_F(ProgrammingRunTest, NoFinalStatusEndsAtItsDeadline)
@@ -234,6 +237,38 @@ TEST_F(ProgrammingRunTest, NoFinalStatusEndsAtItsDeadline)
     EXPECT_THAT(Trace(m_recorder.All()),
                 IsSupersetOf({"PROGRESS 3,3", "L:* Error: control did not give final programming status",
                               "FAILED 10,8"}));
+}
+
+// The protocol's limits are pinned here; the tests that reach them use
+// shortened ones (RunState, CProgrammingThread::SetDeadlines, or the
+// environment hook quillon-cli reads).
+TEST(RunDeadlinesTest, TheProtocolsLimitsAndTheTestHook)
+{
+    EXPECT_EQ(RunDeadlines{}.m_nResponseMs, 54000);
+    EXPECT_EQ(RunDeadlines{}.m_nFinalStatusMs, 108000);
+
+    struct Case {
+        const char* value;  // nullptr: unset
+        std::optional<std::pair<int64_t, int64_t>> expected;
+    } cases[] = {
+        {nullptr, std::nullopt}, {"300,600", std::make_pair(300, 600)}, {"", std::nullopt},
+        {"300", std::nullopt},   {"300,", std::nullopt},                {"0,600", std::nullopt},
+        {"300,0", std::nullopt}, {"a,b", std::nullopt},                 {"-5,600", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            setenv(kDeadlineOverrideVariable, c.value, 1);
+        else
+            unsetenv(kDeadlineOverrideVariable);
+        const std::optional<RunDeadlines> deadlines = DeadlinesFromEnvironment();
+        ASSERT_EQ(deadlines.has_value(), c.expected.has_value());
+        if (deadlines) {
+            EXPECT_EQ(deadlines->m_nResponseMs, c.expected->first);
+            EXPECT_EQ(deadlines->m_nFinalStatusMs, c.expected->second);
+        }
+    }
+    unsetenv(kDeadlineOverrideVariable);
 }
 
 }  // namespace
