@@ -2,6 +2,7 @@
 
 #include "modbus/ModbusCrc.h"
 #include "modbus/ModbusFraming.h"
+#include "modbus/ModbusReplies.h"
 #include "modbus/ModbusStatus.h"
 #include "platform/BaudRates.h"
 #include "platform/Clock.h"
@@ -18,9 +19,7 @@ namespace quillon {
 namespace {
 
 constexpr size_t kRxBufferSize = 512;
-constexpr size_t kRtuReplyBufferSize = 256;
 constexpr size_t kRtuFirstRead = 4;
-constexpr uint8_t kExceptionFlag = 0x80;
 
 // Puts the port's time-outs back when the exchange that changed them ends.
 class TimeoutsRestorer {
@@ -152,7 +151,7 @@ int CLocalModbus::Transact(std::vector<uint8_t>& query, size_t queryLength,
     if (status != MODBUS_OK) {
         return status;
     }
-    return CheckRtuReply(count, response, expectedLength, receivedLength);
+    return DecodeRtuReply(m_rxBuffer, count, response, expectedLength, receivedLength);
 }
 
 int CLocalModbus::SendAndReceive(const uint8_t* frame, size_t length, size_t replyBufferSize,
@@ -168,31 +167,6 @@ int CLocalModbus::SendAndReceive(const uint8_t* frame, size_t length, size_t rep
         return MODBUS_READ_ERROR;
     }
     return count == 0 ? MODBUS_TIMEOUT : MODBUS_OK;
-}
-
-int CLocalModbus::CheckRtuReply(size_t count, std::vector<uint8_t>& response,
-                                size_t expectedLength, size_t* receivedLength)
-{
-    if (m_rxBuffer[1] > kExceptionFlag) {
-        return RtuCrcMatches(m_rxBuffer, 3) ? MODBUS_EXCEPTION_BASE + m_rxBuffer[2]
-                                            : MODBUS_CRC_ERROR;
-    }
-    // Without a length the CRC runs over the whole frame, check field included,
-    // against the two zero bytes after it: 0000 exactly when the frame is right.
-    // A reply short of its length must fail too, although the CRC over a whole
-    // frame followed by those zeros would pass.
-    const size_t checked = expectedLength != 0 ? expectedLength : count;
-    const bool tooShort = expectedLength != 0 && count < expectedLength + 2;
-    if (tooShort || !RtuCrcMatches(m_rxBuffer, checked)) {
-        return MODBUS_CRC_ERROR;
-    }
-    const size_t length = (expectedLength == 0 && count > 2) ? count - 2 : expectedLength;
-    m_rxBuffer.resize(length);
-    response = m_rxBuffer;
-    if (receivedLength != nullptr) {
-        *receivedLength = length;
-    }
-    return MODBUS_OK;
 }
 
 int CLocalModbus::SendNoReply(std::vector<uint8_t>& query, size_t queryLength)
@@ -263,7 +237,7 @@ int CLocalModbus::TransactAscii(const std::vector<uint8_t>& query, size_t queryL
     if (status != MODBUS_OK) {
         return status;
     }
-    return CheckAsciiReply(count, response, receivedLength);
+    return DecodeAsciiReply(m_rxBuffer, count, response, receivedLength);
 }
 
 bool CLocalModbus::ReadResponseAscii(size_t& count)
@@ -296,34 +270,6 @@ bool CLocalModbus::ReadResponseAscii(size_t& count)
             return true;
         }
     }
-}
-
-int CLocalModbus::CheckAsciiReply(size_t count, std::vector<uint8_t>& response,
-                                  size_t* receivedLength)
-{
-    if (count < 5) {
-        return MODBUS_CRC_ERROR;
-    }
-    // ":" address function data LRC CR LF, two characters per byte.
-    const size_t length = (count - 5) / 2;
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i) {
-        bytes[i] = DecodeHexByte(&m_rxBuffer[1 + 2 * i]);
-    }
-    if (DecodeHexByte(&m_rxBuffer[count - 4]) != ModbusLrc(bytes.data(), length)) {
-        return MODBUS_CRC_ERROR;
-    }
-    if (DecodeHexByte(&m_rxBuffer[3]) > kExceptionFlag) {
-        return MODBUS_EXCEPTION_BASE + DecodeHexByte(&m_rxBuffer[5]);
-    }
-    if (response.size() < length) {
-        response.resize(length);
-    }
-    std::copy(bytes.begin(), bytes.end(), response.begin());
-    if (receivedLength != nullptr) {
-        *receivedLength = length;
-    }
-    return MODBUS_OK;
 }
 
 uint16_t CLocalModbus::RawExchange(const std::vector<uint8_t>& out, size_t outLength,

@@ -71,12 +71,9 @@ private:
     bool WriteQuery(const uint8_t* frame, size_t length);
     bool WaitForOutputDrained(uint32_t limitMs);
     bool ReadResponse(size_t& count);
-    int CheckRtuReply(size_t count, std::vector<uint8_t>& response, size_t expectedLength,
-                      size_t* receivedLength);
     int TransactAscii(const std::vector<uint8_t>& query, size_t queryLength,
                       std::vector<uint8_t>& response, size_t* receivedLength);
     bool ReadResponseAscii(size_t& count);
-    int CheckAsciiReply(size_t count, std::vector<uint8_t>& response, size_t* receivedLength);
     uint16_t RawExchangeIo(const std::vector<uint8_t>& out, size_t outLength,
                            std::vector<uint8_t>& in, size_t maxIn, uint16_t& receivedCount,
                            uint32_t timeoutMs);

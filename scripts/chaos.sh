@@ -16,9 +16,10 @@ set +e
 ctest --test-dir build-test -R 'ChaosRuns' -j2 --output-on-failure -V --timeout 7200 >"$log" 2>&1
 status=$?
 set -e
-grep -E 'chaos seeds|Failure|seed [0-9]+:' "$log" | sed 's/^[0-9]*: //'
+# ctest repeats a failed test's output; each line counts once.
+grep -E 'chaos seeds|Failure|seed [0-9]+:' "$log" | sed 's/^[0-9]*: //' | sort -u
 awk '/chaos seeds/ { runs += $4; ok += $6; failed += $8 }
      END { printf "chaos: %d runs, %d programmed (exit 0), %d failed (exit 127)\n", runs, ok, failed }' \
-  <(sed 's/^[0-9]*: //' "$log" | tr -d ',;')
+  <(grep 'chaos seeds' "$log" | sed 's/^[0-9]*: //' | sort -u | tr -d ',;')
 [ "$status" -eq 0 ] && echo "chaos: every verdict agrees with the device" || echo "chaos: disagreements, see $log"
 exit "$status"

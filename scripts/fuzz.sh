@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# A short fuzz run of the firmware reader (libFuzzer with address and
-# undefined-behaviour sanitizers): any crash, hang, leak or allocation beyond
-# the limits fails it. FUZZ_SECONDS sets the length (default 45).
+# Short fuzz runs (libFuzzer with address and undefined-behaviour sanitizers)
+# of the firmware reader, the Modbus reply decoding of every request in both
+# framings, and the option parser on raw command lines: any crash, hang, leak
+# or allocation beyond the limits fails it. FUZZ_SECONDS sets each target's
+# length (default 30); scripts/fuzz-long.sh runs them longer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 
 cxx="${FUZZ_CXX:-$(command -v clang++-14 || command -v clang++ || true)}"
 if [ -z "$cxx" ]; then
@@ -11,8 +14,8 @@ if [ -z "$cxx" ]; then
   exit 0
 fi
 
-out=build-fuzz
-mkdir -p "$out/corpus"
+out="$root/build-fuzz"
+mkdir -p "$out"
 probe="$out/probe.cpp"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe"
 if ! "$cxx" -fsanitize=fuzzer "$probe" -o "$out/probe" 2>/dev/null; then
@@ -20,11 +23,34 @@ if ! "$cxx" -fsanitize=fuzzer "$probe" -o "$out/probe" 2>/dev/null; then
   exit 0
 fi
 
-"$cxx" -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I. tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp \
-  platform/ReadOnlyFile.cpp -o "$out/firmware-reader-fuzz"
+build() {  # name sources...
+  local name="$1"
+  shift
+  "$cxx" -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root" "$@" -o "$out/$name"
+}
 
-# New inputs go to the build folder's corpus; the seeds in the tree stay as they are.
-"$out/firmware-reader-fuzz" -max_total_time="${FUZZ_SECONDS:-45}" -timeout=5 \
-  -rss_limit_mb=512 -malloc_limit_mb=64 -max_len=8192 -print_final_stats=1 \
-  "$out/corpus" tests/fuzz/corpus
+# run name max_len seed-folder: new inputs go to the build folder's corpus,
+# the seeds in the tree stay as they are. Paths are absolute: a target may
+# work in a folder of its own.
+run() {
+  local name="$1" max_len="$2" seeds="$3"
+  mkdir -p "$out/corpus-$name"
+  echo "fuzz.sh: $name for ${FUZZ_SECONDS:-30} s"
+  "$out/$name" -max_total_time="${FUZZ_SECONDS:-30}" -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=64 \
+    -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$out/$name-" \
+    "$out/corpus-$name" "$root/$seeds"
+}
+
+build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp \
+  platform/ReadOnlyFile.cpp
+build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/ModbusReplies.cpp \
+  modbus/ModbusFraming.cpp modbus/ModbusCrc.cpp modbus/ModbusException.cpp modbus/ModbusStatus.cpp \
+  platform/Clock.cpp
+build option-parser-fuzz tests/fuzz/OptionParserFuzz.cpp core/OptionParser.cpp core/CommandLineSplit.cpp \
+  core/NumberReaders.cpp core/ResetRequest.cpp core/Usage.cpp core/ProgramOptions.cpp platform/MessageBox.cpp \
+  modbus/ModbusCrc.cpp
+
+run firmware-reader-fuzz 8192 tests/fuzz/reader-corpus
+run modbus-reply-fuzz 4096 tests/fuzz/modbus-corpus
+run option-parser-fuzz 1024 tests/fuzz/option-corpus

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers on and runs every test, then the
-# Windows build's tests under Wine and a short fuzz run of the firmware reader.
+# Builds everything with the sanitizers on and runs every test; then the
+# Windows build's tests under Wine, the port and run tests again under
+# ThreadSanitizer, and short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,4 +21,5 @@ ctest --test-dir build-test --output-on-failure -j2 --timeout 300
 # cross compiler or Wine cannot be installed.
 bash scripts/windows-test.sh build-test
 
+bash scripts/tsan.sh
 bash scripts/fuzz.sh
