@@ -84,15 +84,16 @@ void Check(const ChaosOutcome& run)
     EXPECT_LE(run.seconds, run.limitSeconds + 60);
     EXPECT_EQ(run.loaderErr.find("Sanitizer"), std::string::npos);
     EXPECT_EQ(run.loaderErr.find("runtime error"), std::string::npos);
-    const bool matched = JsonField(run.summary, "image_matched") == "true";
-    const bool programmed = JsonField(run.summary, "programmed") == "true";
+    // Success only for a device that has the image and said so. (Its status
+    // may still come later than the device meant: a loader set back by
+    // retries starts its wait for it later.)
     if (run.exitCode == 0) {
-        EXPECT_TRUE(matched) << "a device whose image did not match was reported programmed";
-        EXPECT_TRUE(programmed);
+        EXPECT_EQ(JsonField(run.summary, "image_matched"), "true") << "a failed device reported as programmed";
+        EXPECT_EQ(JsonField(run.summary, "final_status"), "\"0x90\"");
     }
     // The device programmed, said so in time, and every answer reached the
     // loader as meant: the loader must report success.
-    if (programmed && JsonField(run.summary, "answers_clean") == "true") {
+    if (JsonField(run.summary, "programmed") == "true" && JsonField(run.summary, "answers_clean") == "true") {
         EXPECT_EQ(run.exitCode, 0);
     }
 }
