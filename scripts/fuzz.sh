@@ -43,12 +43,13 @@ run() {
 }
 
 build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp \
-  platform/ReadOnlyFile.cpp
+  platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp
 build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/ModbusReplies.cpp \
   modbus/ModbusFraming.cpp modbus/ModbusCrc.cpp modbus/ModbusException.cpp modbus/ModbusStatus.cpp \
   platform/Clock.cpp
 build option-parser-fuzz tests/fuzz/OptionParserFuzz.cpp core/OptionParser.cpp core/CommandLineSplit.cpp \
   core/NumberReaders.cpp core/ResetRequest.cpp core/Usage.cpp core/ProgramOptions.cpp platform/MessageBox.cpp \
+  platform/CommandLineText.cpp platform/posix/CommandLineText.cpp platform/posix/ReadOnlyFile.cpp platform/ReadOnlyFile.cpp \
   modbus/ModbusCrc.cpp
 
 run firmware-reader-fuzz 8192 tests/fuzz/reader-corpus

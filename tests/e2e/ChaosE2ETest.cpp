@@ -44,6 +44,7 @@ struct ChaosOutcome {
     double seconds = 0;
     double limitSeconds = 0;
     std::string summary;
+    std::string loaderOut;  // every log line (-v)
     std::string loaderErr;
 };
 
@@ -66,12 +67,13 @@ ChaosOutcome RunSeed(uint32_t seed)
                            records * kMostAttempts * (kResponseMs + kRetryPauseMs) / 1000.0 + kFinalMs / 1000.0;
     const auto start = std::chrono::steady_clock::now();
     CChildProcess& loader =
-        scenario.StartLoader({"-f" + firmware, "--closeafter=" + std::to_string(kCloseAfterSeconds)},
+        scenario.StartLoader({"-v", "-f" + firmware, "--closeafter=" + std::to_string(kCloseAfterSeconds)},
                              {"QUILLON_TEST_DEADLINES_MS=" + std::to_string(kResponseMs) + "," +
                               std::to_string(kFinalMs)});
     // A generous bound: a hung run shows as -1, a slow machine does not fail it.
     outcome.exitCode = loader.Wait(Millis(static_cast<int>(outcome.limitSeconds * 1000) + 60000));
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.loaderOut = loader.Stdout();
     outcome.loaderErr = loader.Stderr();
     outcome.summary = scenario.DeviceSummary(Millis(0));
     return outcome;
@@ -79,7 +81,8 @@ ChaosOutcome RunSeed(uint32_t seed)
 
 void Check(const ChaosOutcome& run)
 {
-    SCOPED_TRACE("seed " + std::to_string(run.seed) + ": " + run.summary + "\nloader: " + run.loaderErr);
+    SCOPED_TRACE("seed " + std::to_string(run.seed) + ": " + run.summary + "\nloader:\n" + run.loaderOut +
+                 run.loaderErr);
     EXPECT_THAT(run.exitCode, ::testing::AnyOf(0, 127));
     EXPECT_LE(run.seconds, run.limitSeconds + 60);
     EXPECT_EQ(run.loaderErr.find("Sanitizer"), std::string::npos);
