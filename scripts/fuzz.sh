@@ -42,15 +42,16 @@ run() {
     "$out/corpus-$name" "$root/$seeds"
 }
 
-build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp \
-  platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp
+# Reading a file, as the reader and the option parser do.
+file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp)
+
+build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp "${file_parts[@]}"
 build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/ModbusReplies.cpp \
   modbus/ModbusFraming.cpp modbus/ModbusCrc.cpp modbus/ModbusException.cpp modbus/ModbusStatus.cpp \
-  platform/Clock.cpp
+  platform/Clock.cpp platform/posix/LocalTime.cpp
 build option-parser-fuzz tests/fuzz/OptionParserFuzz.cpp core/OptionParser.cpp core/CommandLineSplit.cpp \
   core/NumberReaders.cpp core/ResetRequest.cpp core/Usage.cpp core/ProgramOptions.cpp platform/MessageBox.cpp \
-  platform/CommandLineText.cpp platform/posix/CommandLineText.cpp platform/posix/ReadOnlyFile.cpp platform/ReadOnlyFile.cpp \
-  modbus/ModbusCrc.cpp
+  platform/CommandLineText.cpp platform/posix/CommandLineText.cpp modbus/ModbusCrc.cpp "${file_parts[@]}"
 
 run firmware-reader-fuzz 8192 tests/fuzz/reader-corpus
 run modbus-reply-fuzz 4096 tests/fuzz/modbus-corpus
