@@ -1,8 +1,6 @@
 #include "cli/ResultFile.h"
 
-#include <cerrno>
-#include <cstring>
-
+#include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
 namespace quillon {
@@ -18,7 +16,7 @@ bool CResultFile::Open(const std::string& path)
     m_pFile = path == "-" ? stdout : OpenTextFile(path, "w");
     if (m_pFile == nullptr) {
         std::fprintf(stderr, "Error: can't open the --result file for writing: %s (%s)\n", path.c_str(),
-                     std::strerror(errno));
+                     DescribeSystemError(LastSystemError()).c_str());
         return false;
     }
     return true;
