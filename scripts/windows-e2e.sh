@@ -65,6 +65,9 @@ set -e
 summary=$(device_summary)
 expect_eq "exit code of a successful run" 0 "$status"
 if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched"; else fail "image not matched: $summary"; fi
+# What the device read back from its terminal: the line the DCB set.
+line='"line":{"baud":9600,"data_bits":8,"stop_bits":2,"parity":"none"}'
+if [[ "$summary" == *"$line"* ]]; then pass "line 9600 8N2"; else fail "line not 9600 8N2: $summary"; fi
 grep -q "ComPortRxThread ending." "$work/dump.txt" && pass "debug dump written" || fail "no debug dump"
 
 echo "== Settings in the registry"
