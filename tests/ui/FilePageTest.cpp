@@ -16,11 +16,10 @@ namespace quillon::test {
 namespace {
 
 // The file page followed by the update page, Browse answered by `answers`.
-struct FilePage {
-    explicit FilePage(std::string remembered = {}) : store("quillon-uitest")
+struct FilePage : SheetFixture {
+    explicit FilePage(std::string remembered = {})
     {
         options.m_strFirmwareFile = std::move(remembered);
-        sheet = std::make_unique<CPropertySheetMainWindow>("caption", QIcon(), store);
         page = new CWizLoadFile(&options, [this](QWidget*, const std::string& start) {
             starts.push_back(start);
             std::optional<std::string> answer = answers.front();
@@ -32,16 +31,11 @@ struct FilePage {
         sheet->show();
     }
 
-    QString PathText() const { return sheet->findChild<QLineEdit*>("path1005")->text(); }
-    QString HeaderText() const { return sheet->findChild<QLabel*>("header1002")->text(); }
-    bool HeaderShown() const { return sheet->findChild<QLabel*>("header1002")->isVisibleTo(sheet.get()); }
+    QString PathText() const { return Child<QLineEdit>("path1005")->text(); }
+    QString HeaderText() const { return Child<QLabel>("header1002")->text(); }
+    bool HeaderShown() const { return Shown("header1002"); }
     bool OnFilePage() const { return sheet->currentPage() == page; }
 
-    ProgramOptions options;
-    AppDiagnostics diagnostics;
-    FakeRuns runs;
-    CSettingsStore store;
-    std::unique_ptr<CPropertySheetMainWindow> sheet;
     CWizLoadFile* page;
     std::deque<std::optional<std::string>> answers;
     std::vector<std::string> starts;

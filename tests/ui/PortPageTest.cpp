@@ -17,11 +17,10 @@ namespace quillon::test {
 
 namespace {
 
-struct PortPage {
+struct PortPage : SheetFixture {
     PortPage(ProgramOptions initial, std::vector<SerialPortInfo> found, bool withFilePage = false)
-        : options(std::move(initial)), store("quillon-uitest")
+        : SheetFixture(std::move(initial))
     {
-        sheet = std::make_unique<CPropertySheetMainWindow>("caption", QIcon(), store);
         if (withFilePage) {
             filePage = new CWizLoadFile(&options, [this](QWidget*, const std::string&) {
                 return std::optional<std::string>(nextFile);
@@ -34,7 +33,7 @@ struct PortPage {
         sheet->show();
     }
 
-    QComboBox* Ports() const { return sheet->findChild<QComboBox*>("ports1003"); }
+    QComboBox* Ports() const { return Child<QComboBox>("ports1003"); }
     QStringList Items() const
     {
         QStringList items;
@@ -42,20 +41,13 @@ struct PortPage {
             items << Ports()->itemText(i) + "=" + Ports()->itemData(i).toString();
         return items;
     }
-    QLineEdit* Address() const { return sheet->findChild<QLineEdit*>("address1018"); }
+    QLineEdit* Address() const { return Child<QLineEdit>("address1018"); }
     bool MeterQuestionShown() const
     {
-        return sheet->findChild<QLabel*>("question1019")->isVisibleTo(sheet.get()) &&
-               Address()->isVisibleTo(sheet.get()) &&
-               sheet->findChild<QLabel*>("note1020")->isVisibleTo(sheet.get());
+        return Shown("question1019") && Shown("address1018") && Shown("note1020");
     }
     bool OnPortPage() const { return sheet->currentPage() == page; }
 
-    ProgramOptions options;
-    AppDiagnostics diagnostics;
-    FakeRuns runs;
-    CSettingsStore store;
-    std::unique_ptr<CPropertySheetMainWindow> sheet;
     CWizLoadFile* filePage = nullptr;
     CWizSelectPort* page;
     std::string nextFile;

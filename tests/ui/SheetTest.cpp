@@ -16,20 +16,12 @@ namespace {
 const char kSection[] = "MainWindow";
 const char kEntry[] = "WindowPlacement";
 
-// The whole wizard as the program builds it, with a played run.
-struct Wizard {
-    explicit Wizard(ProgramOptions initial = {}) : options(std::move(initial)), store("quillon-uitest")
+// The whole wizard as the program builds it, with played runs.
+struct Wizard : SheetFixture {
+    explicit Wizard(ProgramOptions initial = {}) : SheetFixture(std::move(initial))
     {
-        sheet = std::make_unique<CPropertySheetMainWindow>("Kestrana Corp Firmware Loader", QIcon(),
-                                                           store);
         AddPages(*sheet, options, diagnostics, runs.Factory());
     }
-
-    ProgramOptions options;
-    AppDiagnostics diagnostics;
-    FakeRuns runs;
-    CSettingsStore store;
-    std::unique_ptr<CPropertySheetMainWindow> sheet;
 };
 
 }  // namespace

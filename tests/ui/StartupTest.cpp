@@ -35,20 +35,16 @@ private slots:
         QFETCH(QStringList, pages);
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        ProgramOptions options;
-        options.m_bFileGiven = fileGiven;
-        options.m_bComPortGiven = portGiven;
-        AppDiagnostics diagnostics;
-        FakeRuns runs;
-        CSettingsStore store("quillon-uitest");
-        CPropertySheetMainWindow sheet("Kestrana Corp Firmware Loader", QIcon(), store);
-        AddPages(sheet, options, diagnostics, runs.Factory());
+        SheetFixture wizard;
+        wizard.options.m_bFileGiven = fileGiven;
+        wizard.options.m_bComPortGiven = portGiven;
+        AddPages(*wizard.sheet, wizard.options, wizard.diagnostics, wizard.runs.Factory());
 
         QStringList shown;
-        for (const int id : sheet.pageIds())
-            shown << sheet.page(id)->metaObject()->className();
+        for (const int id : wizard.sheet->pageIds())
+            shown << wizard.sheet->page(id)->metaObject()->className();
         QCOMPARE(shown, pages);
-        QVERIFY(runs.runs.empty());
+        QVERIFY(wizard.runs.runs.empty());
     }
 
     void applicationNameIsTheProgramsStem()

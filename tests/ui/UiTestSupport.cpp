@@ -151,6 +151,12 @@ std::string CScratch::Firmware(const std::string& name, uint32_t productId, uint
     return Write(name, bytes);
 }
 
+SheetFixture::SheetFixture(ProgramOptions initial)
+    : options(std::move(initial)),
+      sheet(std::make_unique<CPropertySheetMainWindow>("Kestrana Corp Firmware Loader", QIcon(), store))
+{
+}
+
 ProgramOptions LoadedOptions(const std::string& path)
 {
     ProgramOptions options;

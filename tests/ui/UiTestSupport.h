@@ -15,6 +15,7 @@
 #include "core/ProgramOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+#include "ui/PropertySheetMainWindow.h"
 #include "ui/RunWorker.h"
 #include "ui/WizPage.h"
 
@@ -78,6 +79,25 @@ private:
     std::string m_strPath;
     std::string m_strOldConfig;
     bool m_bHadConfig = false;
+};
+
+// What every wizard test holds: the record, the diagnostics, the played runs,
+// the settings and an empty sheet for the test's pages. It must stay in place
+// (the pages and the runs point into it).
+struct SheetFixture {
+    explicit SheetFixture(ProgramOptions initial = {});
+    SheetFixture(const SheetFixture&) = delete;
+    SheetFixture& operator=(const SheetFixture&) = delete;
+
+    template <typename T>
+    T* Child(const char* name) const { return sheet->findChild<T*>(name); }
+    bool Shown(const char* name) const { return Child<QWidget>(name)->isVisibleTo(sheet.get()); }
+
+    ProgramOptions options;
+    AppDiagnostics diagnostics;
+    FakeRuns runs;
+    CSettingsStore store{"quillon-uitest"};
+    std::unique_ptr<CPropertySheetMainWindow> sheet;
 };
 
 // Options with a firmware file loaded (without a message box).

@@ -50,13 +50,12 @@ struct ClipboardLog {
     };
 };
 
-struct UpdatePage {
+struct UpdatePage : SheetFixture {
     // The port page first when asked (Back has somewhere to go).
     explicit UpdatePage(ProgramOptions initial, int verbosity = 0, bool withPortPage = false)
-        : options(std::move(initial)), store("quillon-uitest")
+        : SheetFixture(std::move(initial))
     {
         diagnostics.m_nVerbosity = verbosity;
-        sheet = std::make_unique<CPropertySheetMainWindow>("Kestrana Corp Firmware Loader", QIcon(), store);
         if (withPortPage)
             sheet->AddPage(new CWizSelectPort(&options, [] { return std::vector<SerialPortInfo>{}; }));
         page = new CWizConnect(&options, diagnostics, runs.Factory(), clipboard.Factory());
@@ -65,20 +64,12 @@ struct UpdatePage {
         HandlePosted();
     }
 
-    template <typename T>
-    T* Child(const char* name) const { return sheet->findChild<T*>(name); }
     QString Heading() const { return Child<QLabel>("heading1010")->text(); }
     QString Status() const { return Child<QLabel>("status1013")->text(); }
     int Progress() const { return Child<QProgressBar>("progress1006")->value(); }
     CListBoxClipboard* Log() const { return Child<CListBoxClipboard>("log1007"); }
-    bool Shown(const char* name) const { return Child<QWidget>(name)->isVisibleTo(sheet.get()); }
 
-    ProgramOptions options;
-    AppDiagnostics diagnostics;
-    FakeRuns runs;
     ClipboardLog clipboard;
-    CSettingsStore store;
-    std::unique_ptr<CPropertySheetMainWindow> sheet;
     CWizConnect* page;
 };
 
@@ -330,19 +321,15 @@ private slots:
     {
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        ProgramOptions options = Controller(scratch);
-        options.m_nExitCode = 127;
-        FakeRuns refusing;
-        refusing.refuseStart = true;
-        CSettingsStore store("quillon-uitest");
-        AppDiagnostics diagnostics;
-        CPropertySheetMainWindow sheet("caption", QIcon(), store);
-        sheet.AddPage(new CWizConnect(&options, diagnostics, refusing.Factory()));
-        sheet.show();
+        SheetFixture wizard(Controller(scratch));
+        wizard.options.m_nExitCode = 127;
+        wizard.runs.refuseStart = true;
+        wizard.sheet->AddPage(new CWizConnect(&wizard.options, wizard.diagnostics, wizard.runs.Factory()));
+        wizard.sheet->show();
         QCOMPARE(boxes.Texts(), std::vector<std::string>{"* Error: Unable to create device programming thread."});
         HandlePosted();
-        QVERIFY(!sheet.isVisible());
-        QCOMPARE(options.m_nExitCode, 127);
+        QVERIFY(!wizard.sheet->isVisible());
+        QCOMPARE(wizard.options.m_nExitCode, 127);
     }
 
     void copyJoinsEveryLine()
