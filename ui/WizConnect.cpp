@@ -174,12 +174,15 @@ void CWizConnect::SetState(UpdatePageState state)
     switch (state) {
     case UpdatePageState::Connecting:
         sheet->SetWizardButtons(kWizBack);
+        // While searching, the bar only shows that the search goes on: no percentage.
+        m_pProgress->setTextVisible(false);
         m_pProgress->setVisible(true);
         m_pFailure->setVisible(false);
         m_pSuccess->setVisible(false);
         break;
     case UpdatePageState::Updating:
         sheet->SetWizardButtons(0);
+        m_pProgress->setTextVisible(true);
         break;
     case UpdatePageState::Succeeded:
         ShowOutcome(m_pSuccess);

@@ -97,6 +97,7 @@ private slots:
         QCOMPARE(controller.sheet->windowTitle(), QStringLiteral("Step 3 - Connect To KT control"));
         QCOMPARE(controller.sheet->WizardButtons(), unsigned(kWizBack));
         QVERIFY(controller.Shown("progress1006"));
+        QVERIFY(!controller.Child<QProgressBar>("progress1006")->isTextVisible());
         QVERIFY(!controller.Shown("log1007"));
         QVERIFY(!controller.Shown("success1015") && !controller.Shown("failure1014"));
         QCOMPARE(controller.runs.runs.size(), size_t(1));
@@ -181,6 +182,7 @@ private slots:
         QCOMPARE(wizard.Heading(), "Updating " + name);
         QCOMPARE(wizard.sheet->windowTitle(), "Step 4 - Updating " + name + " (COM3)");
         QCOMPARE(wizard.sheet->WizardButtons(), 0u);
+        QVERIFY(wizard.Child<QProgressBar>("progress1006")->isTextVisible());
         QVERIFY(!wizard.sheet->BackButton()->isEnabled());
         QVERIFY(!wizard.sheet->NextButton()->isEnabled());
     }
