@@ -93,14 +93,14 @@ bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
     const std::string plainName = "COM" + std::to_string(m_nPortNumber);
     for (const std::string& name : {plainName, "\\\\.\\" + plainName}) {
         if (!m_port.Open(name)) {
-            m_strOpenError = plainName + ": " + DescribePortError(m_port.LastError());
+            m_strOpenError = DescribePortError(m_port.LastError());
             continue;
         }
         if (m_port.SaveSettings() && m_port.SetLine(line)) {
             m_strOpenError.clear();
             return true;
         }
-        m_strOpenError = plainName + ": cannot set the line: " + DescribeSystemError(m_port.LastError());
+        m_strOpenError = "cannot set the line: " + DescribeSystemError(m_port.LastError());
         m_port.Close();
         return false;
     }

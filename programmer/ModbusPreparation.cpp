@@ -55,7 +55,7 @@ RunEnd PutControllerInPassThrough(RunState& state)
     ApplyPassThroughSettings(modbus, state.m_options.m_nComPort);
     if (!modbus.Open(kModbusBaud, 0)) {
         reporter.PostLog(LogLineKind::Error, "* Error: unable to open Modbus port to control\n");
-        reporter.PostLog(LogLineKind::Error, "* Error: %s", modbus.GetOpenErrorText().c_str());
+        reporter.PostLog(LogLineKind::Error, "* Error: COM%i: %s", modbus.GetPort(), modbus.GetOpenErrorText().c_str());
         return reporter.PostFailed(kFailModbusPortNotOpened);
     }
     std::vector<uint8_t> request{static_cast<uint8_t>(state.m_options.m_nPassthroughAddress),
