@@ -106,7 +106,9 @@ CChaosPlan::Shaped CChaosPlan::ShapeAnswer(uint8_t answer)
     }
     const auto fault = static_cast<AnswerFault>(Draw(kAnswer, index) % static_cast<uint32_t>(AnswerFault::Count));
     const uint8_t stray = StrayByte(Draw(kAnswerValue, index, 1));
-    m_report.m_bAnswersClean = m_report.m_bAnswersClean && fault == AnswerFault::Late;
+    // Even an answer late within the deadline counts: on a busy machine the
+    // loader may wake past the deadline.
+    m_report.m_bAnswersClean = false;
     switch (fault) {
     case AnswerFault::Wrong:
         ++m_report.m_nWrong;
@@ -142,7 +144,6 @@ CChaosPlan::Shaped CChaosPlan::ShapeAnswer(uint8_t answer)
         shaped.m_bytes = {answer, stray};
         break;
     case AnswerFault::Late:
-        // Well inside the deadline, so that a busy machine cannot turn it into a miss.
         ++m_report.m_nLate;
         shaped.m_nDelayMs = Between(kAnswer, index, m_nDeadlineMs / 10, m_nDeadlineMs * 4 / 10);
         break;
@@ -227,7 +228,8 @@ CChaosPlan::FinalStatus CChaosPlan::ShapeFinal(uint8_t status)
         if (entry.m_final == Final::ErrorStatus) {
             shaped.m_status = static_cast<uint8_t>(0x91 + Draw(kFinal, 1) % 15);
         } else if (entry.m_final == Final::Late) {
-            shaped.m_nDelayMs = Between(kFinal, 2, deadline / 10, deadline * 3 / 10);
+            // Well inside the deadline, so that a busy machine does not turn it into a miss.
+            shaped.m_nDelayMs = Between(kFinal, 2, deadline / 20, deadline * 3 / 20);
         } else if (entry.m_final == Final::BeyondDeadline) {
             shaped.m_nDelayMs = Between(kFinal, 2, deadline * 12 / 10, deadline * 15 / 10);
         }

@@ -21,7 +21,7 @@ struct ChaosReport {
     uint32_t m_nNoise = 0;           // records that came in with a flipped bit
     std::string m_strHangup = "none";
     std::string m_strFinal = "not reached";
-    // Every answer the device meant went out once, unchanged, in time: the
+    // Every answer the device meant went out once, unchanged, at once: the
     // loader and the device stayed in step.
     bool m_bAnswersClean = true;
     bool m_bProgrammed = false;  // image matched and the success status went out in time

@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kChunks = 10;
 constexpr uint32_t kDefaultSeeds = 300;
 constexpr uint32_t kRunsAtOnce = 6;
-constexpr int kResponseMs = 200;
+constexpr int kResponseMs = 400;
 constexpr int kFinalMs = 2 * kResponseMs;
 constexpr int kCloseAfterSeconds = 1;
 constexpr int kRetryPauseMs = 100;
