@@ -80,6 +80,8 @@ bool CFirmwareLoaderApp::OpenDisplay()
 #endif
     InitWizardResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/quillon.svg")));
+    // Lets Wayland desktops match the window to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
     SetCurrentMessageBox(&m_messageBox);
     return true;
 }
