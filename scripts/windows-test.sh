@@ -46,6 +46,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== Wine prefix"
   wineboot -i >/dev/null 2>&1
 fi
+# One server for the whole step, its object dumps kept out of the test log.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -p 2>"$win_build/wineserver.log"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 echo "== Unit tests (quillon_tests_windows.exe)"
