@@ -49,7 +49,7 @@ const ConsoleOptionRow kConsoleOptions[] = {
      "                          file name) and describe it; programs nothing\n"},
     {"--list-ports", [](ConsoleOptions& o, const std::string&) { return o.m_bListPorts = true; }, "",
      " --list-ports             list the serial ports found (COM number, device,\n"
-     "                          name) and exit; QUILLON_COM<n>=<device> adds one\n"},
+     "                          name) and exit\n"},
     {"--ports=",
      [](ConsoleOptions& o, const std::string& value) {
          o.m_ports.clear();

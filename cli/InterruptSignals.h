@@ -20,6 +20,8 @@ public:
     CEvent& Event() { return m_event; }
     // The signal caught, or 0.
     int Caught() const;
+    // What stops a run from the keyboard or another program, for the usage.
+    static const char* StopRequestsText();
     // Its name for the operator ("Interrupt").
     static std::string SignalName(int signalNumber);
 

@@ -9,6 +9,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/SingleRunOutput.h"
 #include "core/FirmwareLoader.h"
+#include "platform/PortNames.h"
 
 namespace quillon {
 
@@ -46,15 +47,15 @@ int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResult
     return options.m_nExitCode;
 }
 
-const char* ProgrammingUsageText()
+std::string ProgrammingUsageText()
 {
-    return "Without --info, quillon-cli programs the firmware file (-f<filename>, a\n"
-           "plain file name, or the last one used) into the device on the port (-p,\n"
-           "--ports=, or the last one used). Log lines go to standard output (all of\n"
-           "them with -v), progress to standard error on a terminal. Exit codes: 0\n"
-           "done (every device), 2 bad command line or no firmware file, 3 file\n"
-           "unreadable, 127 programming failed (any device), 130/143 stopped by\n"
-           "SIGINT/SIGTERM.\n";
+    return std::string("Without --info, quillon-cli programs the firmware file (-f<filename>, a\n"
+                       "plain file name, or the last one used) into the device on the port (-p,\n"
+                       "--ports=, or the last one used). Log lines go to standard output (all of\n"
+                       "them with -v), progress to standard error on a terminal. Exit codes: 0\n"
+                       "done (every device), 2 bad command line or no firmware file, 3 file\n"
+                       "unreadable, 127 programming failed (any device),\n") +
+           CInterruptSignals::StopRequestsText() + ".\nPorts: " + PortNamingHelp();
 }
 
 }  // namespace quillon

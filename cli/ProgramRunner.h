@@ -2,6 +2,8 @@
 // quillon-cli programming a device: one run of the programming thread with
 // the loaded file, its messages handled as the wizard's update page would.
 
+#include <string>
+
 #include "cli/ResultFile.h"
 #include "core/AppDiagnostics.h"
 #include "core/ExitCodes.h"
@@ -20,6 +22,6 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed);
 int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results);
 
 // The usage lines about programming, for the console's usage block.
-const char* ProgrammingUsageText();
+std::string ProgrammingUsageText();
 
 }  // namespace quillon

@@ -25,6 +25,10 @@ int ComNumberForDeviceName(const std::string& deviceName);
 // too long for an int).
 int DigitsValue(const std::string& text, size_t from);
 
+// How COM numbers name devices on this system, for usage texts: lines of at
+// most 60 characters, each ending in a line break.
+const char* PortNamingHelp();
+
 // The run's device name for a port number: "COM%i" up to 9, "\\.\COM%i" above.
 std::string ComDeviceName(int comNumber);
 

@@ -1,5 +1,7 @@
 #include "cli/modbus/ModbusUsage.h"
 
+#include "platform/PortNames.h"
+
 namespace quillon {
 
 std::string ModbusUsageLine()
@@ -16,9 +18,7 @@ std::string ModbusHelpText()
            "port and prints the answer.\n"
            "\n"
            "Options:\n"
-           "  -p<n>              COM port number (QUILLON_COM<n>=<device> names the device;\n"
-           "                     otherwise COM1-32 are ttyS0-31, COM33-64 ttyUSB0-31,\n"
-           "                     COM65-96 ttyACM0-31)\n"
+           "  -p<n>              COM port number (Ports, below)\n"
            "  -a<slave>          device address, 0 to 247 (not needed for raw)\n"
            "  --baud=<n>         line speed (default 9600; 8 data bits)\n"
            "  --parity=<p>       none (default), odd or even\n"
@@ -48,6 +48,7 @@ std::string ModbusHelpText()
            "\n"
            "Writes and echo print nothing when the device confirms them.\n"
            "\n"
+           "Ports: " + std::string(PortNamingHelp()) + "\n" +
            "Exit status: 0 success; 1 the port could not be opened or the request failed\n"
            "(the status text and number go to standard error; an identification with\n"
            "fewer than three objects fails too); 2 bad arguments.\n";

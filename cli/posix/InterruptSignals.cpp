@@ -57,6 +57,11 @@ int CInterruptSignals::Caught() const
     return g_caughtSignal;
 }
 
+const char* CInterruptSignals::StopRequestsText()
+{
+    return "130/143 stopped by SIGINT/SIGTERM";
+}
+
 std::string CInterruptSignals::SignalName(int signalNumber)
 {
     return strsignal(signalNumber);

@@ -42,6 +42,11 @@ int CInterruptSignals::Caught() const
     return g_caughtSignal;
 }
 
+const char* CInterruptSignals::StopRequestsText()
+{
+    return "130 stopped by Ctrl+C or Ctrl+Break";
+}
+
 std::string CInterruptSignals::SignalName(int)
 {
     return "Ctrl+C";

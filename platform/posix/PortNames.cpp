@@ -35,6 +35,13 @@ int ComNumberForDeviceName(const std::string& deviceName)
     return 0;
 }
 
+const char* PortNamingHelp()
+{
+    return "QUILLON_COM<n>=<device> names the device of COM n;\n"
+           "otherwise COM1-32 are ttyS0-31, COM33-64 ttyUSB0-31,\n"
+           "COM65-96 ttyACM0-31\n";
+}
+
 std::string DevicePathForComNumber(int comNumber)
 {
     if (comNumber <= 0)

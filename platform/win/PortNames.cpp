@@ -4,6 +4,11 @@
 
 namespace quillon {
 
+const char* PortNamingHelp()
+{
+    return "COM n is the device \\\\.\\COM<n>\n";
+}
+
 std::string DevicePathForComNumber(int comNumber)
 {
     // The device namespace form opens every port, COM10 and above included.
