@@ -40,6 +40,7 @@ SerialLineSettings LoaderLine(int baudRate)
 
 CComPort::CComPort(FILE* traceFile) : m_pTraceFile(traceFile)
 {
+    m_writeAtOnce.Set();
     if (m_pTraceFile)
         m_hTraceMutex = std::make_unique<std::timed_mutex>();
 }
@@ -340,28 +341,39 @@ void CComPort::DrainTxQueue()
 {
     uint8_t chunk[kChunkSize];
     while (const size_t size = TakeTxChunk(chunk)) {
-        const int written = WriteSpBytes(static_cast<int>(size), chunk);
+        const int written = WriteSpBytes(static_cast<int>(size), chunk, m_hStopEvent.get());
         if (written < 0)
             Trace("TX write error (%i)\n", written);
+        EndTxWrite();
     }
 }
 
-// Up to kChunkSize queued bytes; with the queue empty (0), the transmitter is done.
+// Up to kChunkSize queued bytes, and the device's writer role with them; with
+// the queue empty (0), the transmitter is done. While a caller writes, the
+// caller hands over what it queued when it is through.
 size_t CComPort::TakeTxChunk(uint8_t* chunk)
 {
     std::lock_guard<std::mutex> lock(m_txMutex);
-    if (m_txQueue.empty()) {
+    if (m_bTxWriting || m_txQueue.empty()) {
         m_hTxDataEvent->Reset();
-        m_txDoneEvent.Set();
+        if (!m_bTxWriting)
+            m_txDoneEvent.Set();
         return 0;
     }
     const size_t size = std::min(m_txQueue.size(), static_cast<size_t>(kChunkSize));
     std::copy_n(m_txQueue.begin(), size, chunk);
     m_txQueue.erase(m_txQueue.begin(), m_txQueue.begin() + static_cast<std::ptrdiff_t>(size));
+    m_bTxWriting = true;
     return size;
 }
 
-int CComPort::WriteSpBytes(int count, const uint8_t* bytes)
+void CComPort::EndTxWrite()
+{
+    std::lock_guard<std::mutex> lock(m_txMutex);
+    m_bTxWriting = false;
+}
+
+int CComPort::WriteSpBytes(int count, const uint8_t* bytes, CEvent* interrupt)
 {
     if (count == 0)
         return 0;
@@ -369,19 +381,46 @@ int CComPort::WriteSpBytes(int count, const uint8_t* bytes)
         return -1;
     if (m_pTraceFile)
         Trace("> TX:%s\n", DumpBytes(m_txDump, bytes, count).c_str());
-    // The write has no time-out, but Close must still be able to end it.
+    // The transmit thread's write has no time-out, but Close must still be
+    // able to end it; a caller's write takes only what fits at once.
     size_t written = 0;
-    const bool bWritten = m_hPort.Write(bytes, static_cast<size_t>(count), written, m_hStopEvent.get());
-    return !bWritten && written == 0 && !m_hStopEvent->IsSet() ? -3 : static_cast<int>(written);
+    const bool bWritten = m_hPort.Write(bytes, static_cast<size_t>(count), written, interrupt);
+    return !bWritten && written == 0 && !interrupt->IsSet() ? -3 : static_cast<int>(written);
+}
+
+// With the line idle (nothing queued, nobody writing) the caller writes its
+// first chunk itself, as much as the driver takes at once, and spares the
+// transmit thread's wake-up; the transmit thread drains only what is left.
+// Called and returns with the queue locked; unlocks it while writing.
+size_t CComPort::WriteWhileIdle(std::unique_lock<std::mutex>& lock, const uint8_t* bytes, size_t count)
+{
+    if (count == 0 || !m_txQueue.empty() || m_bTxWriting || !m_hTxDataEvent || !IsOpen())
+        return 0;
+    m_bTxWriting = true;
+    lock.unlock();
+    const int written = WriteSpBytes(static_cast<int>(std::min(count, static_cast<size_t>(kChunkSize))), bytes,
+                                     &m_writeAtOnce);
+    if (m_pTraceFile && written >= 0 && static_cast<size_t>(written) < std::min(count, size_t{kChunkSize}))
+        Trace("  (%i bytes written at once, the rest queued)\n", written);
+    lock.lock();
+    m_bTxWriting = false;
+    return static_cast<size_t>(std::max(written, 0));
+}
+
+// Queues what fits of the bytes (the queue is locked).
+size_t CComPort::Enqueue(const uint8_t* bytes, size_t count)
+{
+    const size_t room = kTxQueueLimit - std::min(m_txQueue.size(), kTxQueueLimit);
+    const size_t accepted = std::min(count, room);
+    m_txQueue.insert(m_txQueue.end(), bytes, bytes + accepted);
+    return accepted;
 }
 
 bool CComPort::PutByteToTxBuffer(uint8_t byte, int /*timeoutMs*/)
 {
-    std::lock_guard<std::mutex> lock(m_txMutex);
-    const bool bQueued = m_txQueue.size() < kTxQueueLimit;
-    if (bQueued)
-        m_txQueue.push_back(byte);
-    if (m_hTxDataEvent)
+    std::unique_lock<std::mutex> lock(m_txMutex);
+    const bool bQueued = WriteWhileIdle(lock, &byte, 1) == 1 || Enqueue(&byte, 1) == 1;
+    if (m_hTxDataEvent && !m_txQueue.empty())
         m_hTxDataEvent->Set();
     return bQueued;
 }
@@ -390,12 +429,14 @@ int CComPort::PutBytesToTxBuffer(const uint8_t* bytes, int count, int /*timeoutM
 {
     if (count < 0 || bytes == nullptr)
         return -1;
-    std::lock_guard<std::mutex> lock(m_txMutex);
-    const size_t room = kTxQueueLimit - std::min(m_txQueue.size(), kTxQueueLimit);
-    const size_t accepted = std::min(static_cast<size_t>(count), room);
-    m_txQueue.insert(m_txQueue.end(), bytes, bytes + accepted);
+    std::unique_lock<std::mutex> lock(m_txMutex);
     m_txDoneEvent.Reset();
-    if (m_hTxDataEvent)
+    const size_t written = WriteWhileIdle(lock, bytes, static_cast<size_t>(count));
+    const size_t accepted = written + Enqueue(bytes + written, static_cast<size_t>(count) - written);
+    // All written: done at once, without waking the transmit thread for it.
+    if (m_hTxDataEvent && m_txQueue.empty() && !m_bTxWriting)
+        m_txDoneEvent.Set();
+    else if (m_hTxDataEvent)
         m_hTxDataEvent->Set();
     return static_cast<int>(accepted);
 }

@@ -73,7 +73,9 @@ private:
     int Failure(int code, int systemError);
 
     int ReadSpBytes(int count, uint8_t* buffer);
-    int WriteSpBytes(int count, const uint8_t* bytes);
+    int WriteSpBytes(int count, const uint8_t* bytes, CEvent* interrupt);
+    size_t WriteWhileIdle(std::unique_lock<std::mutex>& lock, const uint8_t* bytes, size_t count);
+    size_t Enqueue(const uint8_t* bytes, size_t count);
     bool PutBytesToRxBuffer(const uint8_t* bytes, int count, uint32_t lockTimeoutMs);
     int Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     static std::string DumpBytes(std::ostringstream& dump, const uint8_t* bytes, int count);
@@ -86,6 +88,7 @@ private:
     bool BackOff(uint32_t& delayMs);
     void DrainTxQueue();
     size_t TakeTxChunk(uint8_t* chunk);
+    void EndTxWrite();
 
     FILE* m_pTraceFile;
     std::unique_ptr<std::timed_mutex> m_hTraceMutex;
@@ -97,6 +100,8 @@ private:
     std::timed_mutex m_rxMutex;
     std::deque<uint8_t> m_txQueue;
     std::mutex m_txMutex;
+    bool m_bTxWriting = false;  // a write to the device is under way (caller or transmit thread)
+    CEvent m_writeAtOnce{CEvent::Reset::Manual};  // always raised: a write that takes what fits now
     std::unique_ptr<CEvent> m_hTxDataEvent;
     CEvent m_txDoneEvent{CEvent::Reset::Manual};
     std::atomic<int64_t> m_startTime{0};  // written by Open while the threads of the last run may still trace
