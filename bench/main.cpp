@@ -83,17 +83,33 @@ RunFigures RunLoader(const ProgramOptions& options)
     return figures;
 }
 
+CChildRun UnpacedDevice(size_t records)
+{
+    return CChildRun("quillon-devsim", {"--product", "5", "--records", std::to_string(records),
+                                        "--record-size", std::to_string(kRecordData), "--timeout", "900"});
+}
+
+// The records a bare single-threaded client exchanges per second with the same kind of device.
+double BareClientRate(CChildRun device, uint32_t baud, size_t records)
+{
+    FirmwareRecord record = MakeRecords(1).front();
+    std::vector<uint8_t> wire(kRecordBytes);
+    record.GetTransmitBytes(wire.data(), wire.size());
+    return BareClientExchangesPerSecond(device.FirstLine(), baud, wire, records);
+}
+
 void ThroughputIntoDevsim(size_t records)
 {
-    CChildRun device("quillon-devsim", {"--product", "5", "--records", std::to_string(records),
-                                        "--record-size", std::to_string(kRecordData), "--timeout", "900"});
+    CChildRun device = UnpacedDevice(records);
     UsePort(device.FirstLine());
     const RunFigures run = RunLoader(Options(records, 115200));
     const int deviceExit = device.Wait();
     const double n = static_cast<double>(records);
-    std::printf("  %7zu records: %s, %8.0f records/s, loader CPU %5.1f us/record (device exit %d)\n",
+    const double bare = BareClientRate(UnpacedDevice(records), 115200, records);
+    std::printf("  %7zu records: %s, %8.0f records/s, loader CPU %5.1f us/record (device exit %d); "
+                "bare client %8.0f records/s, loader/bare %.2f (target >= 0.8)\n",
                 records, run.succeeded ? "ok" : "FAILED", n / run.transferSeconds,
-                run.loaderCpuSeconds / n * 1e6, deviceExit);
+                run.loaderCpuSeconds / n * 1e6, deviceExit, bare, n / run.transferSeconds / bare);
 }
 
 void TurnaroundAgainstFloor(size_t records)
@@ -147,18 +163,11 @@ void LineShare(uint32_t baud, size_t records)
         achieved = static_cast<double>(records) / run.transferSeconds;
         succeeded = run.succeeded;
     }
-    double bare = 0;
-    {
-        CChildRun device = PacedDevice(records);
-        FirmwareRecord record = MakeRecords(1).front();
-        std::vector<uint8_t> wire(kRecordBytes);
-        record.GetTransmitBytes(wire.data(), wire.size());
-        bare = BareClientExchangesPerSecond(device.FirstLine(), baud, wire, records);
-    }
+    const double bare = BareClientRate(PacedDevice(records), baud, records);
     std::printf("  %6u baud: %s, %7.1f exchanges/s of %7.1f possible = %5.1f%% of the line "
-                "(bare client: %5.1f%%; target >= %d%%)\n",
+                "(bare client: %5.1f%%; loader/bare %.3f, target >= 0.97)\n",
                 baud, succeeded ? "ok" : "FAILED", achieved, limit, achieved / limit * 100.0,
-                bare / limit * 100.0, baud == 9600 ? 97 : 90);
+                bare / limit * 100.0, bare > 0 ? achieved / bare : 0.0);
 }
 
 void SilentHandshake(int seconds)
