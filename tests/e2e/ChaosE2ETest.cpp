@@ -26,7 +26,7 @@ constexpr uint32_t kDefaultSeeds = 300;
 constexpr uint32_t kRunsAtOnce = 6;
 constexpr int kResponseMs = 400;
 constexpr int kFinalMs = 2 * kResponseMs;
-constexpr int kCloseAfterSeconds = 1;
+constexpr int kCloseAfterSeconds = 2;
 constexpr int kRetryPauseMs = 100;
 constexpr int kMostAttempts = 50;
 
