@@ -6,6 +6,7 @@
 // chunk runs a few at once (the runs mostly wait on the line). Environment:
 // QUILLON_CHAOS_FIRST and QUILLON_CHAOS_COUNT choose other seeds (scripts/chaos.sh).
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/UniqueFd.h"
 #include "tests/e2e/Scenario.h"
 
 namespace quillon::test {
@@ -58,6 +60,11 @@ ChaosOutcome RunSeed(uint32_t seed)
     scenario.WithoutVerboseLog();
     scenario.StartDevice({"--expect", firmware, "--chaos", std::to_string(seed), "--deadline",
                           std::to_string(kResponseMs), "--timeout", "600"});
+
+    // Held open until the loader has ended: a device that hangs up frees its
+    // pseudo-terminal, and the next run's device could get the same number
+    // while this loader still opens it again by name.
+    const UniqueFd hold(open(scenario.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 
     ChaosOutcome outcome;
     outcome.seed = seed;

@@ -46,6 +46,8 @@ public:
     std::string DeviceSummaryOn(int comPort, Millis grace = Millis(5000));
 
     CChildProcess& Loader() { return *m_loader; }
+    // The pseudo-terminal of the device on comPort (started before).
+    const std::string& DevicePath(int comPort = kComPort) const { return m_devices.at(comPort).m_strPath; }
     std::string VerboseLogPath() const { return m_strDir + "/verbose.log"; }
 
 private:
