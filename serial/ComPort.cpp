@@ -122,8 +122,8 @@ bool CComPort::OpenDevice(const std::string& deviceName)
 int CComPort::CreateSyncObjects()
 {
     try {
-        m_hStopEvent = std::make_unique<CEvent>(CEvent::Reset::Manual);
-        m_hTxDataEvent = std::make_unique<CEvent>(CEvent::Reset::Manual);
+        m_hStopEvent = std::make_shared<CEvent>(CEvent::Reset::Manual);
+        m_hTxDataEvent = std::make_shared<CEvent>(CEvent::Reset::Manual);
     } catch (const std::system_error& error) {
         return Failure(kNoSyncObject, error.code().value());
     }
@@ -140,9 +140,10 @@ int CComPort::ConfigureDevice(int baudRate)
 
 int CComPort::StartThreads()
 {
-    if (!m_hRxThread.Start([this] { return ComPortRxThread(*this); }))
+    if (!m_hRxThread.Start([this, stop = m_hStopEvent] { return ComPortRxThread(*this, *stop); }))
         return Failure(kCannotCreateThread, LastSystemError());
-    if (!m_hTxThread.Start([this] { return ComPortTxThread(*this); }))
+    if (!m_hTxThread.Start(
+            [this, stop = m_hStopEvent, txData = m_hTxDataEvent] { return ComPortTxThread(*this, *stop, *txData); }))
         return Failure(kCannotCreateThread, LastSystemError());
     return kNoError;
 }
@@ -199,25 +200,23 @@ int CComPort::RestoreDevice()
 
 // Receive side ---------------------------------------------------------------
 
-uint32_t CComPort::ComPortRxThread(CComPort& port)
+uint32_t CComPort::ComPortRxThread(CComPort& port, CEvent& stop)
 {
-    return port.RunReceiveLoop();
+    return port.RunReceiveLoop(stop);
 }
 
-uint32_t CComPort::RunReceiveLoop()
+uint32_t CComPort::RunReceiveLoop(CEvent& stop)
 {
     Trace("ComPortRxThread starting.\n");
-    if (!m_hStopEvent)
-        return 0xFF01;
     uint32_t backOffMs = 0;
-    while (!m_hStopEvent->IsSet()) {
-        const RxWake wake = WaitForRxOrStop();
+    while (!stop.IsSet()) {
+        const RxWake wake = WaitForRxOrStop(stop);
         if (wake == RxWake::Stop)
             break;
         const bool bDelivered = wake == RxWake::Received && ReceiveChunk();
         if (bDelivered) {
             backOffMs = 0;
-        } else if (!BackOff(backOffMs)) {
+        } else if (!BackOff(backOffMs, stop)) {
             break;
         }
     }
@@ -226,9 +225,9 @@ uint32_t CComPort::RunReceiveLoop()
 }
 
 // Device readable (or hung up, or in error) wins over the stop signal.
-CComPort::RxWake CComPort::WaitForRxOrStop()
+CComPort::RxWake CComPort::WaitForRxOrStop(CEvent& stop)
 {
-    switch (m_hPort.WaitForInput(CDeadline::Never(), m_hStopEvent.get())) {
+    switch (m_hPort.WaitForInput(CDeadline::Never(), &stop)) {
     case InputWait::Input:
     case InputWait::HungUp:  // the read that follows fails and backs off
         return RxWake::Received;
@@ -259,13 +258,13 @@ bool CComPort::ReceiveChunk()
 // A port that has gone away stays readable (hung up) and every read fails:
 // without a pause between attempts the thread would spin. The delay grows to
 // kMaxBackOffMs and ends early on the stop signal (then false).
-bool CComPort::BackOff(uint32_t& delayMs)
+bool CComPort::BackOff(uint32_t& delayMs, CEvent& stop)
 {
     if (delayMs == 0)
         Trace("* Error: ComPortRxThread: the port delivers no data; retrying with a delay of up to %u ms.\n",
               kMaxBackOffMs);
     delayMs = delayMs == 0 ? 1 : std::min(delayMs * 2, kMaxBackOffMs);
-    return m_hStopEvent->Wait(delayMs) == WaitResult::Timeout;
+    return stop.Wait(delayMs) == WaitResult::Timeout;
 }
 
 int CComPort::ReadSpBytes(int count, uint8_t* buffer)
@@ -317,19 +316,15 @@ int CComPort::GetByteFromRxBuffer(uint32_t lockTimeoutMs)
 
 // Transmit side --------------------------------------------------------------
 
-uint32_t CComPort::ComPortTxThread(CComPort& port)
+uint32_t CComPort::ComPortTxThread(CComPort& port, CEvent& stop, CEvent& txData)
 {
     port.Trace("ComPortTxThread starting.\n");
-    if (!port.m_hTxDataEvent)
-        return 0xFF00;
-    if (!port.m_hStopEvent)
-        return 0xFF01;
     for (;;) {
-        const WaitResult wake = WaitForEither(*port.m_hStopEvent, *port.m_hTxDataEvent, CEvent::kInfinite);
+        const WaitResult wake = WaitForEither(stop, txData, CEvent::kInfinite);
         if (wake == WaitResult::Object0)
             break;
         if (wake == WaitResult::Object1)
-            port.DrainTxQueue();
+            port.DrainTxQueue(stop, txData);
     }
     port.Trace("ComPortTxThread ending.\n");
     return 0;
@@ -337,11 +332,11 @@ uint32_t CComPort::ComPortTxThread(CComPort& port)
 
 // The queue is locked only to take a chunk: callers keep queueing while the
 // chunk is written, and a write blocked on a full line holds nobody up.
-void CComPort::DrainTxQueue()
+void CComPort::DrainTxQueue(CEvent& stop, CEvent& txData)
 {
     uint8_t chunk[kChunkSize];
-    while (const size_t size = TakeTxChunk(chunk)) {
-        const int written = WriteSpBytes(static_cast<int>(size), chunk, m_hStopEvent.get());
+    while (const size_t size = TakeTxChunk(chunk, txData)) {
+        const int written = WriteSpBytes(static_cast<int>(size), chunk, &stop);
         if (written < 0)
             Trace("TX write error (%i)\n", written);
         EndTxWrite();
@@ -351,11 +346,11 @@ void CComPort::DrainTxQueue()
 // Up to kChunkSize queued bytes, and the device's writer role with them; with
 // the queue empty (0), the transmitter is done. While a caller writes, the
 // caller hands over what it queued when it is through.
-size_t CComPort::TakeTxChunk(uint8_t* chunk)
+size_t CComPort::TakeTxChunk(uint8_t* chunk, CEvent& txData)
 {
     std::lock_guard<std::mutex> lock(m_txMutex);
     if (m_bTxWriting || m_txQueue.empty()) {
-        m_hTxDataEvent->Reset();
+        txData.Reset();
         if (!m_bTxWriting)
             m_txDoneEvent.Set();
         return 0;

@@ -80,14 +80,16 @@ private:
     int Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     static std::string DumpBytes(std::ostringstream& dump, const uint8_t* bytes, int count);
 
-    static uint32_t ComPortRxThread(CComPort& port);
-    static uint32_t ComPortTxThread(CComPort& port);
-    uint32_t RunReceiveLoop();
-    RxWake WaitForRxOrStop();
+    // The threads hold their own references to the events: one given up at
+    // Close may run on after the port has dropped its own.
+    static uint32_t ComPortRxThread(CComPort& port, CEvent& stop);
+    static uint32_t ComPortTxThread(CComPort& port, CEvent& stop, CEvent& txData);
+    uint32_t RunReceiveLoop(CEvent& stop);
+    RxWake WaitForRxOrStop(CEvent& stop);
     bool ReceiveChunk();
-    bool BackOff(uint32_t& delayMs);
-    void DrainTxQueue();
-    size_t TakeTxChunk(uint8_t* chunk);
+    bool BackOff(uint32_t& delayMs, CEvent& stop);
+    void DrainTxQueue(CEvent& stop, CEvent& txData);
+    size_t TakeTxChunk(uint8_t* chunk, CEvent& txData);
     void EndTxWrite();
 
     FILE* m_pTraceFile;
@@ -95,14 +97,14 @@ private:
     CSerialDevice m_hPort;  // keeps the device's line settings and time-outs while open
     CThread m_hRxThread;
     CThread m_hTxThread;
-    std::unique_ptr<CEvent> m_hStopEvent;
+    std::shared_ptr<CEvent> m_hStopEvent;
     std::deque<uint8_t> m_rxBuffer;
     std::timed_mutex m_rxMutex;
     std::deque<uint8_t> m_txQueue;
     std::mutex m_txMutex;
     bool m_bTxWriting = false;  // a write to the device is under way (caller or transmit thread)
     CEvent m_writeAtOnce{CEvent::Reset::Manual};  // always raised: a write that takes what fits now
-    std::unique_ptr<CEvent> m_hTxDataEvent;
+    std::shared_ptr<CEvent> m_hTxDataEvent;
     CEvent m_txDoneEvent{CEvent::Reset::Manual};
     std::atomic<int64_t> m_startTime{0};  // written by Open while the threads of the last run may still trace
     std::ostringstream m_rxDump;
