@@ -1,6 +1,6 @@
 #pragma once
-// The three ways the command line reads numbers. They mirror the C library
-// readers the options were designed around, but always work in 32 bits.
+// The three ways the command line reads numbers, in the manner of the C
+// library's atoi, strtoul and strtol, but always in 32 bits (a Windows long).
 
 #include <cstdint>
 #include <string>

@@ -14,8 +14,8 @@ public:
     enum class Reset { Manual, Auto };
     // Reset() hides the enum's name inside the class; this alias does not.
     using ResetMode = Reset;
-    // Throws std::system_error when the kernel refuses an eventfd (the resource
-    // exception of the Win32 original).
+    // Throws std::system_error when the system refuses the event (on Linux an
+    // eventfd), as creating a Windows event can fail for want of resources.
     explicit CEvent(Reset reset, bool initiallySet = false);
     ~CEvent();
     CEvent(const CEvent&) = delete;
