@@ -32,6 +32,10 @@ public:
 
 private:
     bool Refill();
+    void Adopt(int fd);
+    // The system's calls on the descriptor (one file per system).
+    static long ReadDescriptor(int fd, uint8_t* buffer, size_t size);
+    static void CloseDescriptor(int fd);
 
     int m_fd = -1;
     uint8_t m_buffer[4096] = {};

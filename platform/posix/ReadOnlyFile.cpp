@@ -72,28 +72,22 @@ bool CReadOnlyFile::Open(const std::string& path, std::string& error)
         error = DescribeError(failure);
         return false;
     }
-    m_fd = fd;
-    m_nBuffered = m_nConsumed = 0;
+    Adopt(fd);
     return true;
 }
 
-void CReadOnlyFile::Close()
+void CReadOnlyFile::CloseDescriptor(int fd)
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);  // also releases the lock
-        m_fd = -1;
-    }
+    ::close(fd);  // also releases the lock
 }
 
-bool CReadOnlyFile::Refill()
+long CReadOnlyFile::ReadDescriptor(int fd, uint8_t* buffer, size_t size)
 {
     ssize_t got;
     do {
-        got = ::read(m_fd, m_buffer, sizeof m_buffer);
+        got = ::read(fd, buffer, size);
     } while (got < 0 && errno == EINTR);
-    m_nConsumed = 0;
-    m_nBuffered = got > 0 ? static_cast<size_t>(got) : 0;
-    return m_nBuffered > 0;
+    return static_cast<long>(got);
 }
 
 }  // namespace quillon

@@ -47,25 +47,18 @@ bool CReadOnlyFile::Open(const std::string& path, std::string& error)
         error = DescribeOpenError(ERROR_TOO_MANY_OPEN_FILES);
         return false;
     }
-    m_fd = fd;
-    m_nBuffered = m_nConsumed = 0;
+    Adopt(fd);
     return true;
 }
 
-void CReadOnlyFile::Close()
+void CReadOnlyFile::CloseDescriptor(int fd)
 {
-    if (m_fd >= 0) {
-        ::_close(m_fd);  // closes the handle too
-        m_fd = -1;
-    }
+    ::_close(fd);  // closes the handle too
 }
 
-bool CReadOnlyFile::Refill()
+long CReadOnlyFile::ReadDescriptor(int fd, uint8_t* buffer, size_t size)
 {
-    const int got = ::_read(m_fd, m_buffer, static_cast<unsigned>(sizeof m_buffer));
-    m_nConsumed = 0;
-    m_nBuffered = got > 0 ? static_cast<size_t>(got) : 0;
-    return m_nBuffered > 0;
+    return ::_read(fd, buffer, static_cast<unsigned>(size));
 }
 
 }  // namespace quillon
