@@ -19,15 +19,15 @@ CConsoleUpdatePage::CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& 
 {
 }
 
-void CConsoleUpdatePage::AddLogLine(const std::string& line, bool fromRun)
+void CConsoleUpdatePage::AddLogLine(const std::string& line, std::optional<LogLineKind> runKind)
 {
-    if (!fromRun) {
+    if (!runKind) {
         // The verdict: the bar stays on screen above it.
         m_output.FinishProgress();
         PrintLine(line);
     } else if (m_diagnostics.m_nVerbosity > 0) {
         PrintLine(line);
-    } else if (m_lineKind != LogLineKind::Detail) {
+    } else if (*runKind != LogLineKind::Detail) {
         // Without -v the operator still needs what to do, what is going on,
         // and why a run failed.
         PrintLine(MessageOf(line));

@@ -18,16 +18,12 @@ class CConsoleUpdatePage : private IUpdatePageView {
 public:
     CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output);
 
-    void Handle(const PostedMessage& message)
-    {
-        m_lineKind = message.m_kind;  // of the line the model passes on, if any
-        m_model.Handle(message);
-    }
+    void Handle(const PostedMessage& message) { m_model.Handle(message); }
     // A success or a failure has been reported.
     bool OutcomeKnown() const { return !m_model.OutcomePending(); }
 
 private:
-    void AddLogLine(const std::string& line, bool fromRun) override;
+    void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
     void SetState(UpdatePageState state) override;
     void PrintLine(const std::string& line);
@@ -35,7 +31,6 @@ private:
     AppDiagnostics& m_diagnostics;
     IConsoleOutput& m_output;
     CUpdatePageModel m_model;
-    LogLineKind m_lineKind = LogLineKind::Detail;
 };
 
 }  // namespace quillon

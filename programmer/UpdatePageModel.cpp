@@ -37,7 +37,7 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
 {
     switch (message.m_nMessage) {
     case WM_PROG_LOG:
-        AddLogLine(message.m_strText, true);
+        AddLogLine(message.m_strText, message.m_kind);
         break;
     case WM_PROG_PROGRESS:
         OnProgress(message.m_wParam, static_cast<uint64_t>(message.m_lParam));
@@ -66,12 +66,12 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
     }
 }
 
-void CUpdatePageModel::AddLogLine(const std::string& line, bool fromRun)
+void CUpdatePageModel::AddLogLine(const std::string& line, std::optional<LogLineKind> runKind)
 {
     std::ofstream& log = m_diagnostics.m_verboseLogStream;
     if (log.is_open() && log.good())
         log << line << std::endl;
-    m_view.AddLogLine(line, fromRun);
+    m_view.AddLogLine(line, runKind);
 }
 
 void CUpdatePageModel::OnProgress(uint64_t done, uint64_t total)
@@ -94,7 +94,7 @@ void CUpdatePageModel::OnOutcome(UpdatePageState state, const std::vector<std::s
                                  int32_t exitCode)
 {
     for (const std::string& line : lines)
-        AddLogLine(line, false);
+        AddLogLine(line, std::nullopt);
     m_bOutcomePending = false;
     m_options.m_nExitCode = exitCode;
     SetState(state);

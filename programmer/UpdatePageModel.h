@@ -5,6 +5,7 @@
 // console's stand-in for it are views over this one model.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@ class IUpdatePageView {
 public:
     virtual ~IUpdatePageView() = default;
     // A line for the log list, already written to the verbose log file.
-    // fromRun: posted by the run (with its time prefix); false for the page's
-    // own verdict lines.
-    virtual void AddLogLine(const std::string& line, bool fromRun) = 0;
+    // runKind: the kind of a line the run posted (with its time prefix); none
+    // for the page's own verdict lines.
+    virtual void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) = 0;
     // position: 0 to 100. done and total: the records of the last progress
     // message (both 0 before one came).
     virtual void SetProgress(uint32_t position, uint64_t done, uint64_t total) = 0;
@@ -50,7 +51,7 @@ public:
     std::string SheetTitle(const std::string& pageCaption) const;
 
 private:
-    void AddLogLine(const std::string& line, bool fromRun);
+    void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind);
     void OnProgress(uint64_t done, uint64_t total);
     void OnPortReopened();
     void OnOutcome(UpdatePageState state, const std::vector<std::string>& lines, int32_t exitCode);

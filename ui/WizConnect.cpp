@@ -148,7 +148,7 @@ bool CWizConnect::event(QEvent* event)
     return true;
 }
 
-void CWizConnect::AddLogLine(const std::string& line, bool)
+void CWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>)
 {
     QScrollBar* scroll = m_pLog->verticalScrollBar();
     const bool following = scroll->value() == scroll->maximum();

@@ -40,7 +40,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void AddLogLine(const std::string& line, bool fromRun) override;
+    void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
     void SetState(UpdatePageState state) override;
     void ShowOutcome(CSvgPicture* picture);

@@ -24,9 +24,9 @@ constexpr uint32_t kFastController = 11;  // "Vesk", 57600 baud
 constexpr uint32_t kMeter = 2;        // "Arvena Meter"
 
 struct RecordingView : IUpdatePageView {
-    void AddLogLine(const std::string& line, bool fromRun) override
+    void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override
     {
-        m_lines.push_back((fromRun ? "run: " : "page: ") + line);
+        m_lines.push_back((runKind ? "run: " : "page: ") + line);
     }
     void SetProgress(uint32_t position, uint64_t, uint64_t) override { m_positions.push_back(position); }
     void SetState(UpdatePageState state) override { m_states.push_back(state); }
