@@ -25,7 +25,7 @@ enum class PurgeQueues { Input, InputAndOutput };
 enum class InputWait {
     Input,        // bytes can be read
     HungUp,       // the device went away or reports an error; reading will fail
-    Interrupted,  // the event given to the wait was raised (it is not lowered)
+    Interrupted,  // the event given to the wait was raised (an auto-reset one is lowered by it)
     Timeout,
     Failed,       // LastError() tells why
 };

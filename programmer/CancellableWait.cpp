@@ -40,9 +40,8 @@ RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, const CDeadline& de
             continue;
         }
 
-        switch (WaitForEither(port.m_rxDataEvent, cancel, deadline.RemainingWaitMs())) {
+        switch (port.WaitForRxData(cancel, deadline)) {
         case WaitResult::Object0:
-            port.m_rxDataEvent.Reset();
             ++emptyWakes;
             break;
         case WaitResult::Object1:
@@ -50,8 +49,6 @@ RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, const CDeadline& de
         case WaitResult::Timeout:
             break;  // the deadline test above decides
         case WaitResult::Failed:
-            if (errno == EINTR)
-                break;  // a signal meant for another part of the process
             return {RxWaitResult::Failed, errno};
         }
     }

@@ -17,8 +17,9 @@ struct RxWaitOutcome {
     int m_nError = 0;  // errno of a failed wait
 };
 
-// Waits until the receive buffer holds a byte, the deadline passes, or cancel is raised (consuming it). The receive signal is lowered on
-// every wake. The time left is measured again before every wait, and a signal
+// Waits until the receive buffer holds a byte, the deadline passes, or cancel
+// is raised (consuming it); on the receive-data signal, or on the device
+// itself while the port receives directly. The time left is measured again before every wait, and a signal
 // that keeps firing with no bytes (a vanished device) is answered with a
 // growing pause, so such a wait ends at its deadline without spinning.
 RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, const CDeadline& deadline);

@@ -23,6 +23,15 @@ CRecordTransfer::CRecordTransfer(RunState& state, CComPort& port, bool halfDuple
 int32_t CRecordTransfer::Run()
 {
     m_startTime = std::time(nullptr);
+    // Each answer then wakes the run once; refused, the receive thread goes on.
+    m_port.BeginDirectReceive();
+    const int32_t result = SendRecords();
+    m_port.EndDirectReceive();
+    return result;
+}
+
+int32_t CRecordTransfer::SendRecords()
+{
     while (m_nRecord < m_state.m_options.m_records.size()) {
         if (RunEnd end = SendRecord())
             return *end;

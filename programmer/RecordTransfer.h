@@ -25,6 +25,7 @@ public:
 private:
     enum class Response { Accepted, Retry, RetryWithError };
 
+    int32_t SendRecords();
     RunEnd SendRecord();
     RunEnd ReceiveResponse(const uint8_t* block, uint32_t length, Response& response);
     bool IsHandshakeStraggler(int byte, uint8_t firstBlockByte) const;

@@ -1,6 +1,7 @@
 #include "serial/ComPort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <chrono>
 #include <iomanip>
@@ -124,6 +125,7 @@ int CComPort::CreateSyncObjects()
     try {
         m_hStopEvent = std::make_shared<CEvent>(CEvent::Reset::Manual);
         m_hTxDataEvent = std::make_shared<CEvent>(CEvent::Reset::Manual);
+        m_hRxHandover = std::make_shared<RxHandover>();
     } catch (const std::system_error& error) {
         return Failure(kNoSyncObject, error.code().value());
     }
@@ -140,7 +142,9 @@ int CComPort::ConfigureDevice(int baudRate)
 
 int CComPort::StartThreads()
 {
-    if (!m_hRxThread.Start([this, stop = m_hStopEvent] { return ComPortRxThread(*this, *stop); }))
+    if (!m_hRxThread.Start([this, stop = m_hStopEvent, handover = m_hRxHandover] {
+            return ComPortRxThread(*this, *stop, *handover);
+        }))
         return Failure(kCannotCreateThread, LastSystemError());
     if (!m_hTxThread.Start(
             [this, stop = m_hStopEvent, txData = m_hTxDataEvent] { return ComPortTxThread(*this, *stop, *txData); }))
@@ -159,8 +163,12 @@ int CComPort::Close()
     if (!IsOpen())
         return kNoError;
     m_hPort.DrainOutput();
+    if (m_hRxHandover)
+        m_hRxHandover->standAside.Set();  // takes the receive thread off the device, to see the stop
     StopThread(m_hRxThread, "** Warning: ComPortRxThread did not end in time: terminating thread.\n");
     StopThread(m_hTxThread, "** Warning: ComPortTxThread did not end in time: terminating thread.\n");
+    m_bDirectReceive = false;
+    m_hRxHandover.reset();
     m_hTxDataEvent.reset();
     m_hStopEvent.reset();
 
@@ -200,39 +208,46 @@ int CComPort::RestoreDevice()
 
 // Receive side ---------------------------------------------------------------
 
-uint32_t CComPort::ComPortRxThread(CComPort& port, CEvent& stop)
+uint32_t CComPort::ComPortRxThread(CComPort& port, CEvent& stop, RxHandover& handover)
 {
-    return port.RunReceiveLoop(stop);
+    return port.RunReceiveLoop(stop, handover);
 }
 
-uint32_t CComPort::RunReceiveLoop(CEvent& stop)
+uint32_t CComPort::RunReceiveLoop(CEvent& stop, RxHandover& handover)
 {
     Trace("ComPortRxThread starting.\n");
     uint32_t backOffMs = 0;
     while (!stop.IsSet()) {
-        const RxWake wake = WaitForRxOrStop(stop);
-        if (wake == RxWake::Stop)
-            break;
-        const bool bDelivered = wake == RxWake::Received && ReceiveChunk();
-        if (bDelivered) {
-            backOffMs = 0;
-        } else if (!BackOff(backOffMs, stop)) {
-            break;
+        if (handover.standAside.IsSet()) {
+            StandAside(stop, handover);
+            continue;
         }
+        const RxWake wake = WaitForRxOrLeave(handover.standAside);
+        if (wake == RxWake::Leave)
+            continue;
+        bool bDelivered = false;
+        if (wake == RxWake::Received) {
+            bDelivered = ReceiveChunk();
+            m_rxDataEvent.Set();
+        }
+        if (bDelivered)
+            backOffMs = 0;
+        else
+            BackOff(backOffMs, stop, handover.standAside);
     }
     Trace("ComPortRxThread ending.\n");
     return 0;
 }
 
-// Device readable (or hung up, or in error) wins over the stop signal.
-CComPort::RxWake CComPort::WaitForRxOrStop(CEvent& stop)
+// Device readable (or hung up, or in error) wins over the request to leave it.
+CComPort::RxWake CComPort::WaitForRxOrLeave(CEvent& leave)
 {
-    switch (m_hPort.WaitForInput(CDeadline::Never(), &stop)) {
+    switch (m_hPort.WaitForInput(CDeadline::Never(), &leave)) {
     case InputWait::Input:
     case InputWait::HungUp:  // the read that follows fails and backs off
         return RxWake::Received;
     case InputWait::Interrupted:
-        return RxWake::Stop;
+        return RxWake::Leave;
     case InputWait::Timeout:
     case InputWait::Failed:
         break;
@@ -243,7 +258,16 @@ CComPort::RxWake CComPort::WaitForRxOrStop(CEvent& stop)
     return RxWake::Failed;
 }
 
-// One read of what is buffered; true when it delivered bytes.
+// The owner reads the device itself until it hands it back or the port stops.
+void CComPort::StandAside(CEvent& stop, RxHandover& handover)
+{
+    handover.stoodAside.Set();
+    WaitForEither(stop, handover.resume, CEvent::kInfinite);
+    handover.stoodAside.Reset();
+}
+
+// One read of what the device holds into the receive buffer; true when it
+// delivered bytes.
 bool CComPort::ReceiveChunk()
 {
     uint8_t chunk[kChunkSize];
@@ -251,20 +275,80 @@ bool CComPort::ReceiveChunk()
     if (m_pTraceFile)
         Trace(" < RX:%s\n", DumpBytes(m_rxDump, chunk, count).c_str());
     PutBytesToRxBuffer(chunk, count, kRxLockTimeoutMs);
-    m_rxDataEvent.Set();
     return count > 0;
 }
 
 // A port that has gone away stays readable (hung up) and every read fails:
 // without a pause between attempts the thread would spin. The delay grows to
-// kMaxBackOffMs and ends early on the stop signal (then false).
-bool CComPort::BackOff(uint32_t& delayMs, CEvent& stop)
+// kMaxBackOffMs and ends early on the stop signal or a request to leave.
+void CComPort::BackOff(uint32_t& delayMs, CEvent& stop, CEvent& leave)
 {
     if (delayMs == 0)
         Trace("* Error: ComPortRxThread: the port delivers no data; retrying with a delay of up to %u ms.\n",
               kMaxBackOffMs);
     delayMs = delayMs == 0 ? 1 : std::min(delayMs * 2, kMaxBackOffMs);
-    return stop.Wait(delayMs) == WaitResult::Timeout;
+    WaitForEither(stop, leave, delayMs);
+}
+
+WaitResult CComPort::WaitForRxData(CEvent& cancel, const CDeadline& deadline)
+{
+    if (m_bDirectReceive)
+        return ReceiveDirectly(cancel, deadline);
+    const WaitResult woken = WaitForEither(m_rxDataEvent, cancel, deadline.RemainingWaitMs());
+    if (woken == WaitResult::Object0)
+        m_rxDataEvent.Reset();
+    return woken;
+}
+
+// The owner's wait on the device itself; what it reads goes into the receive
+// buffer as the receive thread's chunks do, traced the same way.
+WaitResult CComPort::ReceiveDirectly(CEvent& cancel, const CDeadline& deadline)
+{
+    switch (m_hPort.WaitForInput(deadline, &cancel)) {
+    case InputWait::Input:
+    case InputWait::HungUp:  // the read fails; the owner's pauses keep it from spinning
+        ReceiveChunk();
+        return WaitResult::Object0;
+    case InputWait::Interrupted:
+        return WaitResult::Object1;
+    case InputWait::Timeout:
+        return WaitResult::Timeout;
+    case InputWait::Failed:
+        break;
+    }
+    errno = m_hPort.LastError();
+    return WaitResult::Failed;
+}
+
+bool CComPort::BeginDirectReceive()
+{
+    if (m_bDirectReceive)
+        return true;
+    if (!m_hRxHandover || !m_hRxThread.IsStarted())
+        return false;
+    m_hRxHandover->resume.Reset();
+    m_hRxHandover->standAside.Set();
+    // The thread may be moving a chunk into the buffer: the owner's reads
+    // start only once it is off the device.
+    if (m_hRxHandover->stoodAside.Wait(kThreadStopTimeoutMs) != WaitResult::Object0) {
+        EndDirectReceive();
+        return false;
+    }
+    m_bDirectReceive = true;
+    return true;
+}
+
+void CComPort::EndDirectReceive()
+{
+    if (!m_hRxHandover)
+        return;
+    m_bDirectReceive = false;
+    m_hRxHandover->standAside.Reset();
+    m_hRxHandover->resume.Set();
+    // Bytes taken in directly and left in the buffer are announced as the
+    // receive thread would have announced them.
+    if (!IsRxBufferEmpty(kRxLockTimeoutMs))
+        m_rxDataEvent.Set();
 }
 
 int CComPort::ReadSpBytes(int count, uint8_t* buffer)
@@ -352,7 +436,7 @@ size_t CComPort::TakeTxChunk(uint8_t* chunk, CEvent& txData)
     if (m_bTxWriting || m_txQueue.empty()) {
         txData.Reset();
         if (!m_bTxWriting)
-            m_txDoneEvent.Set();
+            SignalTxDone(true);
         return 0;
     }
     const size_t size = std::min(m_txQueue.size(), static_cast<size_t>(kChunkSize));
@@ -425,15 +509,28 @@ int CComPort::PutBytesToTxBuffer(const uint8_t* bytes, int count, int /*timeoutM
     if (count < 0 || bytes == nullptr)
         return -1;
     std::unique_lock<std::mutex> lock(m_txMutex);
-    m_txDoneEvent.Reset();
     const size_t written = WriteWhileIdle(lock, bytes, static_cast<size_t>(count));
     const size_t accepted = written + Enqueue(bytes + written, static_cast<size_t>(count) - written);
     // All written: done at once, without waking the transmit thread for it.
-    if (m_hTxDataEvent && m_txQueue.empty() && !m_bTxWriting)
-        m_txDoneEvent.Set();
-    else if (m_hTxDataEvent)
+    // Only the owner waits for the signal, and it is in this call: lowering it
+    // after the write is as good as before it.
+    const bool bDone = m_hTxDataEvent && m_txQueue.empty() && !m_bTxWriting;
+    SignalTxDone(bDone);
+    if (!bDone && m_hTxDataEvent)
         m_hTxDataEvent->Set();
     return static_cast<int>(accepted);
+}
+
+// Called with the queue locked.
+void CComPort::SignalTxDone(bool done)
+{
+    if (done == m_bTxDone)
+        return;
+    m_bTxDone = done;
+    if (done)
+        m_txDoneEvent.Set();
+    else
+        m_txDoneEvent.Reset();
 }
 
 bool CComPort::WaitForTxDone(uint32_t timeoutMs, int /*unused*/)

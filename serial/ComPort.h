@@ -40,6 +40,21 @@ public:
     bool IsRxBufferEmpty(uint32_t lockTimeoutMs);
     int GetByteFromRxBuffer(uint32_t lockTimeoutMs);
 
+    // The owner's wait for received data together with its cancel signal:
+    // Object0 when woken for received data (bytes may be in the buffer now;
+    // the receive-data signal is lowered), Object1 when cancelled (an
+    // auto-reset cancel is taken), Timeout, or Failed with errno set.
+    WaitResult WaitForRxData(CEvent& cancel, const CDeadline& deadline);
+
+    // Direct receive, for tight exchanges: while it is on, WaitForRxData reads
+    // the device in the owner's thread and the receive thread stands aside, so
+    // a received byte reaches the owner with one wake-up instead of two. Bytes
+    // then reach the receive buffer only through WaitForRxData. false, and the
+    // port goes on as before, when the receive thread did not stand aside in
+    // time. EndDirectReceive and Close hand the device back.
+    bool BeginDirectReceive();
+    void EndDirectReceive();
+
     // The receive-data signal: raised by the receive thread after every chunk,
     // lowered only by the reader, who waits on it.
     CEvent m_rxDataEvent{CEvent::Reset::Manual};
@@ -59,7 +74,14 @@ public:
 private:
     friend class CComPortTestAccess;  // fills the receive buffer directly
 
-    enum class RxWake { Received, Stop, Failed };
+    enum class RxWake { Received, Leave, Failed };
+
+    // How the owner and the receive thread hand the device over.
+    struct RxHandover {
+        CEvent standAside{CEvent::Reset::Manual};  // raised while the owner receives, and by Close
+        CEvent resume{CEvent::Reset::Manual};      // raised when the owner hands the device back
+        CEvent stoodAside{CEvent::Reset::Manual};  // raised by the thread while it keeps off the device
+    };
 
     // Open and Close, step by step.
     bool OpenDevice(const std::string& deviceName);
@@ -82,15 +104,18 @@ private:
 
     // The threads hold their own references to the events: one given up at
     // Close may run on after the port has dropped its own.
-    static uint32_t ComPortRxThread(CComPort& port, CEvent& stop);
+    static uint32_t ComPortRxThread(CComPort& port, CEvent& stop, RxHandover& handover);
     static uint32_t ComPortTxThread(CComPort& port, CEvent& stop, CEvent& txData);
-    uint32_t RunReceiveLoop(CEvent& stop);
-    RxWake WaitForRxOrStop(CEvent& stop);
+    uint32_t RunReceiveLoop(CEvent& stop, RxHandover& handover);
+    RxWake WaitForRxOrLeave(CEvent& leave);
+    static void StandAside(CEvent& stop, RxHandover& handover);
     bool ReceiveChunk();
-    bool BackOff(uint32_t& delayMs, CEvent& stop);
+    WaitResult ReceiveDirectly(CEvent& cancel, const CDeadline& deadline);
+    void BackOff(uint32_t& delayMs, CEvent& stop, CEvent& leave);
     void DrainTxQueue(CEvent& stop, CEvent& txData);
     size_t TakeTxChunk(uint8_t* chunk, CEvent& txData);
     void EndTxWrite();
+    void SignalTxDone(bool done);
 
     FILE* m_pTraceFile;
     std::unique_ptr<std::timed_mutex> m_hTraceMutex;
@@ -98,6 +123,8 @@ private:
     CThread m_hRxThread;
     CThread m_hTxThread;
     std::shared_ptr<CEvent> m_hStopEvent;
+    std::shared_ptr<RxHandover> m_hRxHandover;
+    bool m_bDirectReceive = false;  // the owner's
     std::deque<uint8_t> m_rxBuffer;
     std::timed_mutex m_rxMutex;
     std::deque<uint8_t> m_txQueue;
@@ -106,6 +133,7 @@ private:
     CEvent m_writeAtOnce{CEvent::Reset::Manual};  // always raised: a write that takes what fits now
     std::shared_ptr<CEvent> m_hTxDataEvent;
     CEvent m_txDoneEvent{CEvent::Reset::Manual};
+    bool m_bTxDone = false;  // m_txDoneEvent's state, kept under m_txMutex so it is changed only when it changes
     std::atomic<int64_t> m_startTime{0};  // written by Open while the threads of the last run may still trace
     std::ostringstream m_rxDump;
     std::ostringstream m_txDump;

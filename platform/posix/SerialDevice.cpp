@@ -254,18 +254,25 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return InputWait::Failed;
-    pollfd fds[2];
-    const nfds_t count = WatchedDescriptors(fds, d.fd.Get(), POLLIN, interrupt);
-    const int ready = PollUntil(fds, count, deadline);
-    if (ready < 0 || (fds[0].revents & POLLNVAL)) {
-        d.lastError = ready < 0 ? errno : EBADF;
-        return InputWait::Failed;
+    for (;;) {
+        pollfd fds[2];
+        const nfds_t count = WatchedDescriptors(fds, d.fd.Get(), POLLIN, interrupt);
+        const int ready = PollUntil(fds, count, deadline);
+        if (ready < 0 || (fds[0].revents & POLLNVAL)) {
+            d.lastError = ready < 0 ? errno : EBADF;
+            return InputWait::Failed;
+        }
+        if (fds[0].revents & POLLIN)
+            return InputWait::Input;
+        if (fds[0].revents != 0)
+            return InputWait::HungUp;
+        if (ready == 0)
+            return InputWait::Timeout;
+        // As a Windows wait would, the wait that sees an auto-reset event
+        // takes it; one taken by another waiter first is waited for again.
+        if (interrupt->Claim())
+            return InputWait::Interrupted;
     }
-    if (fds[0].revents & POLLIN)
-        return InputWait::Input;
-    if (fds[0].revents != 0)
-        return InputWait::HungUp;
-    return ready > 0 ? InputWait::Interrupted : InputWait::Timeout;
 }
 
 bool CSerialDevice::Purge(PurgeQueues queues)
