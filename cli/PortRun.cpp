@@ -8,6 +8,10 @@
 
 namespace quillon {
 
+namespace {
+constexpr uint32_t kMessageBatchMs = 20;
+}  // namespace
+
 CPortRun::CPortRun(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output)
     : m_options(options),
       m_page(options, diagnostics, output),
@@ -35,6 +39,11 @@ void CPortRun::Follow(CEvent& stop)
     while (!m_page.OutcomeKnown() && !stop.IsSet()) {
         WaitForEither(m_receiver.ReadyEvent(), stop, CEvent::kInfinite);
         HandleQueued();
+        // A fast run posts thousands of messages a second: taking them in
+        // batches spares the console a wake-up for each (it redraws far less
+        // often anyway). The stop still ends the pause at once.
+        if (!m_page.OutcomeKnown())
+            stop.Wait(kMessageBatchMs);
     }
 }
 
