@@ -37,6 +37,16 @@ SerialLineSettings LoaderLine(int baudRate)
     return line;
 }
 
+// The lock at once when it is free, the usual case, without reading the
+// clock; otherwise within the time-out.
+std::unique_lock<std::timed_mutex> LockWithin(std::timed_mutex& mutex, uint32_t timeoutMs)
+{
+    std::unique_lock<std::timed_mutex> lock(mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        lock.try_lock_for(std::chrono::milliseconds(timeoutMs));
+    return lock;
+}
+
 }  // namespace
 
 CComPort::CComPort(FILE* traceFile) : m_pTraceFile(traceFile)
@@ -366,7 +376,7 @@ int CComPort::ReadSpBytes(int count, uint8_t* buffer)
 
 bool CComPort::PutBytesToRxBuffer(const uint8_t* bytes, int count, uint32_t lockTimeoutMs)
 {
-    std::unique_lock<std::timed_mutex> lock(m_rxMutex, std::chrono::milliseconds(lockTimeoutMs));
+    std::unique_lock<std::timed_mutex> lock = LockWithin(m_rxMutex, lockTimeoutMs);
     if (!lock.owns_lock())
         return false;
     if (count > 0 && m_rxBuffer.size() >= kRxBufferLimit)
@@ -377,13 +387,13 @@ bool CComPort::PutBytesToRxBuffer(const uint8_t* bytes, int count, uint32_t lock
 
 bool CComPort::IsRxBufferEmpty(uint32_t lockTimeoutMs)
 {
-    std::unique_lock<std::timed_mutex> lock(m_rxMutex, std::chrono::milliseconds(lockTimeoutMs));
+    std::unique_lock<std::timed_mutex> lock = LockWithin(m_rxMutex, lockTimeoutMs);
     return !lock.owns_lock() || m_rxBuffer.empty();
 }
 
 int CComPort::GetByteFromRxBuffer(uint32_t lockTimeoutMs)
 {
-    std::unique_lock<std::timed_mutex> lock(m_rxMutex, std::chrono::milliseconds(lockTimeoutMs));
+    std::unique_lock<std::timed_mutex> lock = LockWithin(m_rxMutex, lockTimeoutMs);
     if (!lock.owns_lock()) {
         Trace("* GetByteFromRxBuffer - unable to claim mutex\n");
         return -1;
@@ -554,7 +564,7 @@ int CComPort::Trace(const char* format, ...)
     if (m_pTraceFile == nullptr)
         return 0;
     const int64_t elapsedUs = (MonotonicNanoseconds() - m_startTime) / 1000;
-    std::unique_lock<std::timed_mutex> lock(*m_hTraceMutex, std::chrono::milliseconds(kTraceLockTimeoutMs));
+    std::unique_lock<std::timed_mutex> lock = LockWithin(*m_hTraceMutex, kTraceLockTimeoutMs);
 
     va_list args;
     va_start(args, format);
