@@ -83,33 +83,83 @@ RunFigures RunLoader(const ProgramOptions& options)
     return figures;
 }
 
-CChildRun UnpacedDevice(size_t records)
+CChildRun Device(size_t records, bool paced)
 {
-    return CChildRun("quillon-devsim", {"--product", "5", "--records", std::to_string(records),
-                                        "--record-size", std::to_string(kRecordData), "--timeout", "900"});
+    std::vector<std::string> args = {"--product", "5", "--records", std::to_string(records),
+                                     "--record-size", std::to_string(kRecordData), "--timeout", "900"};
+    if (paced)
+        args.emplace_back("--pace");
+    return CChildRun("quillon-devsim", args);
 }
 
-// The records a bare single-threaded client exchanges per second with the same kind of device.
-double BareClientRate(CChildRun device, uint32_t baud, size_t records)
+// Exchanges per second and CPU per exchange of one client run.
+struct Turn {
+    double rate = 0;
+    double cpuUs = 0;
+};
+
+Turn LoaderTurn(size_t records, uint32_t baud, bool paced)
 {
+    CChildRun device = Device(records, paced);
+    UsePort(device.FirstLine());
+    const RunFigures run = RunLoader(Options(records, baud));
+    const int deviceExit = device.Wait();
+    const double n = static_cast<double>(records);
+    if (!run.succeeded || deviceExit != 0)
+        return {};
+    return {n / run.transferSeconds, run.loaderCpuSeconds / n * 1e6};
+}
+
+// A bare single-threaded client against the same kind of device: write a
+// record, wait for the answer, read it.
+Turn BareTurn(size_t records, uint32_t baud, bool paced)
+{
+    CChildRun device = Device(records, paced);
     FirmwareRecord record = MakeRecords(1).front();
     std::vector<uint8_t> wire(kRecordBytes);
     record.GetTransmitBytes(wire.data(), wire.size());
-    return BareClientExchangesPerSecond(device.FirstLine(), baud, wire, records);
+    const double cpuStart = ProcessCpuSeconds();
+    const double rate = BareClientExchangesPerSecond(device.FirstLine(), baud, wire, records);
+    return {rate, (ProcessCpuSeconds() - cpuStart) / static_cast<double>(records) * 1e6};
 }
 
-void ThroughputIntoDevsim(size_t records)
+// Loader and bare client take turns against fresh devices, so the shared
+// machine's changing load (and where its scheduler happens to put the two ends
+// of the line) falls on both alike; the medians and the best turns are compared.
+struct TurnSeries {
+    std::vector<double> loader;
+    std::vector<double> bare;
+};
+
+TurnSeries TakeTurns(size_t records, uint32_t baud, bool paced, int rounds)
 {
-    CChildRun device = UnpacedDevice(records);
-    UsePort(device.FirstLine());
-    const RunFigures run = RunLoader(Options(records, 115200));
-    const int deviceExit = device.Wait();
-    const double n = static_cast<double>(records);
-    const double bare = BareClientRate(UnpacedDevice(records), 115200, records);
-    std::printf("  %7zu records: %s, %8.0f records/s, loader CPU %5.1f us/record (device exit %d); "
-                "bare client %8.0f records/s, loader/bare %.2f (target >= 0.8)\n",
-                records, run.succeeded ? "ok" : "FAILED", n / run.transferSeconds,
-                run.loaderCpuSeconds / n * 1e6, deviceExit, bare, n / run.transferSeconds / bare);
+    TurnSeries series;
+    for (int round = 0; round < rounds; ++round) {
+        const Turn loader = LoaderTurn(records, baud, paced);
+        const Turn bare = BareTurn(records, baud, paced);
+        series.loader.push_back(loader.rate);
+        series.bare.push_back(bare.rate);
+        std::printf("    round %d: loader %8.1f/s (CPU %5.1f us each)%s, bare client %8.1f/s (CPU %5.1f us each)\n",
+                    round + 1, loader.rate, loader.cpuUs, loader.rate > 0 ? "" : " FAILED", bare.rate, bare.cpuUs);
+    }
+    return series;
+}
+
+double Ratio(double loader, double bare)
+{
+    return bare > 0 ? loader / bare : 0.0;
+}
+
+void ThroughputIntoDevsim(size_t records, int rounds)
+{
+    std::printf("  %zu records, %d rounds:\n", records, rounds);
+    const TurnSeries series = TakeTurns(records, 115200, false, rounds);
+    for (const double share : {0.5, 1.0}) {
+        const double loader = Percentile(series.loader, share);
+        const double bare = Percentile(series.bare, share);
+        std::printf("    %s: loader %8.0f records/s, bare client %8.0f records/s, loader/bare %.2f (target >= 0.8)\n",
+                    share < 1.0 ? "median" : "best  ", loader, bare, Ratio(loader, bare));
+    }
 }
 
 void TurnaroundAgainstFloor(size_t records)
@@ -132,7 +182,7 @@ void TurnaroundAgainstFloor(size_t records)
     const double median = Percentile(turnaround, 0.5);
     const double floorMedian = Percentile(floor, 0.5);
     std::printf("  %7zu records: %s, %8.0f records/s; turnaround median %6.1f us, p99 %7.1f us; "
-                "floor median %5.1f us, p99 %5.1f us; median/floor %.2fx (target <= 3x, p99 < 2000 us); "
+                "floor median %5.1f us, p99 %5.1f us; median/floor %.2fx (target <= 3x, p99 < 1000 us); "
                 "loader CPU %5.1f us/record\n",
                 records, succeeded ? "ok" : "FAILED",
                 static_cast<double>(records) / receiver.TransferSeconds(), median,
@@ -141,33 +191,18 @@ void TurnaroundAgainstFloor(size_t records)
                 loaderCpu / static_cast<double>(records) * 1e6);
 }
 
-CChildRun PacedDevice(size_t records)
-{
-    return CChildRun("quillon-devsim", {"--product", "5", "--records", std::to_string(records),
-                                        "--record-size", std::to_string(kRecordData), "--pace",
-                                        "--timeout", "900"});
-}
-
-// The loader's share of the line, beside what a bare single-threaded client
-// reaches against the same paced device (the simulator's own limit).
-void LineShare(uint32_t baud, size_t records)
+// The loader's share of the line, beside what a bare client reaches against
+// the same paced device (the simulator's own limit).
+void LineShare(uint32_t baud, size_t records, int rounds)
 {
     const double limit = baud / 11.0 / static_cast<double>(kRecordBytes + 1);
-    double achieved = 0;
-    bool succeeded = false;
-    {
-        CChildRun device = PacedDevice(records);
-        UsePort(device.FirstLine());
-        const RunFigures run = RunLoader(Options(records, baud));
-        device.Wait();
-        achieved = static_cast<double>(records) / run.transferSeconds;
-        succeeded = run.succeeded;
-    }
-    const double bare = BareClientRate(PacedDevice(records), baud, records);
-    std::printf("  %6u baud: %s, %7.1f exchanges/s of %7.1f possible = %5.1f%% of the line "
-                "(bare client: %5.1f%%; loader/bare %.3f, target >= 0.97)\n",
-                baud, succeeded ? "ok" : "FAILED", achieved, limit, achieved / limit * 100.0,
-                bare / limit * 100.0, bare > 0 ? achieved / bare : 0.0);
+    std::printf("  %u baud, %zu records, %d rounds:\n", baud, records, rounds);
+    const TurnSeries series = TakeTurns(records, baud, true, rounds);
+    const double loader = Percentile(series.loader, 0.5);
+    const double bare = Percentile(series.bare, 0.5);
+    std::printf("    median: loader %7.1f exchanges/s of %7.1f possible = %5.1f%% of the line "
+                "(bare client: %5.1f%%); loader/bare %.3f, target >= 0.97\n",
+                loader, limit, loader / limit * 100.0, bare / limit * 100.0, Ratio(loader, bare));
 }
 
 void SilentHandshake(int seconds)
@@ -227,8 +262,8 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (Wanted(argc, argv, "throughput")) {
         std::printf("Records per second into quillon-devsim (unpaced pty):\n");
-        ThroughputIntoDevsim(1000);
-        ThroughputIntoDevsim(100000);
+        ThroughputIntoDevsim(20000, 9);
+        ThroughputIntoDevsim(100000, 3);
     }
     if (Wanted(argc, argv, "turnaround")) {
         std::printf("Turnaround, device played in-process over a pty, against a bare ping-pong floor:\n");
@@ -237,9 +272,9 @@ int main(int argc, char** argv)
     }
     if (Wanted(argc, argv, "line")) {
         std::printf("Stop-and-wait exchanges against the line limit (quillon-devsim --pace, 8N2):\n");
-        LineShare(9600, 300);
-        LineShare(57600, 1500);
-        LineShare(115200, 3000);
+        LineShare(9600, 300, 3);
+        LineShare(57600, 1500, 3);
+        LineShare(115200, 3000, 3);
     }
     if (Wanted(argc, argv, "silent")) {
         std::printf("Handshake with a silent device:\n");
