@@ -28,6 +28,9 @@ public:
     void* Handle() const { return m_handle; }  // the event object, for WaitForMultipleObjects
 #else
     int Descriptor() const { return m_fd; }  // readable while raised
+    // Different for every event the process makes, unlike descriptor numbers,
+    // which the system hands out again once an event is gone.
+    uint64_t Identity() const { return m_nIdentity; }
 #endif
     bool IsAutoReset() const { return m_reset == ResetMode::Auto; }
 
@@ -48,6 +51,7 @@ private:
     void* m_handle = nullptr;
 #else
     int m_fd = -1;
+    uint64_t m_nIdentity;
 #endif
     ResetMode m_reset;
 };

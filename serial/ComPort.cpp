@@ -271,9 +271,11 @@ CComPort::RxWake CComPort::WaitForRxOrLeave(CEvent& leave)
 // The owner reads the device itself until it hands it back or the port stops.
 void CComPort::StandAside(CEvent& stop, RxHandover& handover)
 {
+    handover.Pass();
     handover.stoodAside.Set();
     WaitForEither(stop, handover.resume, CEvent::kInfinite);
     handover.stoodAside.Reset();
+    handover.Pass();
 }
 
 // One read of what the device holds into the receive buffer; true when it
@@ -344,6 +346,7 @@ bool CComPort::BeginDirectReceive()
         EndDirectReceive();
         return false;
     }
+    m_hRxHandover->Pass();
     m_bDirectReceive = true;
     return true;
 }
@@ -353,6 +356,7 @@ void CComPort::EndDirectReceive()
     if (!m_hRxHandover)
         return;
     m_bDirectReceive = false;
+    m_hRxHandover->Pass();
     m_hRxHandover->standAside.Reset();
     m_hRxHandover->resume.Set();
     // Bytes taken in directly and left in the buffer are announced as the

@@ -81,6 +81,11 @@ private:
         CEvent standAside{CEvent::Reset::Manual};  // raised while the owner receives, and by Close
         CEvent resume{CEvent::Reset::Manual};      // raised when the owner hands the device back
         CEvent stoodAside{CEvent::Reset::Manual};  // raised by the thread while it keeps off the device
+        // Taken by each side as it hands the device over and as it takes it,
+        // so what one side did with the device, its settings and the trace
+        // dump happens before what the other does next.
+        std::mutex handing;
+        void Pass() { std::lock_guard<std::mutex> lock(handing); }
     };
 
     // Open and Close, step by step.

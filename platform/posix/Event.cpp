@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -37,10 +38,14 @@ WaitResult WaitForFirst(CEvent* const* events, int count, uint32_t timeoutMs)
     }
 }
 
+std::atomic<uint64_t> g_nextIdentity{1};
+
 }  // namespace
 
 CEvent::CEvent(ResetMode reset, bool initiallySet)
-    : m_fd(::eventfd(initiallySet ? 1u : 0u, EFD_CLOEXEC | EFD_NONBLOCK)), m_reset(reset)
+    : m_fd(::eventfd(initiallySet ? 1u : 0u, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_nIdentity(g_nextIdentity.fetch_add(1, std::memory_order_relaxed)),
+      m_reset(reset)
 {
     if (m_fd < 0)
         throw std::system_error(errno, std::generic_category(), "eventfd");

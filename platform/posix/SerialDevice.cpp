@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 
 #include "platform/Deadline.h"
 #include "platform/Event.h"
@@ -22,6 +24,13 @@ namespace quillon {
 
 struct CSerialDevice::Impl {
     UniqueFd fd;
+    // What WaitForInput waits on: the device, and the interrupting event of
+    // the last wait. Kept from wait to wait, so a wait does not register and
+    // unregister both with the system every time, as poll() would.
+    UniqueFd waitSet;
+    UniqueFd watchedInterrupt;      // our own copy of its descriptor
+    uint64_t waitSetInterrupt = 0;  // the event's identity; 0: none
+    std::mutex waitSetMutex;
     // The time-outs of Win32 live in the line settings here (VMIN and VTIME),
     // so they are kept and written back with them.
     CSavedLineSettings savedLine;
@@ -36,6 +45,9 @@ struct CSerialDevice::Impl {
         return false;
     }
 
+    // The wait set watching `interrupt` (none: nullptr) besides the device.
+    bool WatchOnly(CEvent* interrupt);
+
     // A call on a closed device fails as the system would.
     bool IsClosed()
     {
@@ -47,6 +59,28 @@ struct CSerialDevice::Impl {
 };
 
 namespace {
+
+constexpr uint32_t kDeviceTag = 0;
+constexpr uint32_t kInterruptTag = 1;
+
+bool AddToWaitSet(int waitSet, int fd, uint32_t tag)
+{
+    epoll_event watched{};
+    watched.events = EPOLLIN;
+    watched.data.u32 = tag;
+    return ::epoll_ctl(waitSet, EPOLL_CTL_ADD, fd, &watched) == 0;
+}
+
+// epoll_wait() as PollUntil below.
+int WaitSetUntil(int waitSet, epoll_event* events, int count, const CDeadline& deadline)
+{
+    for (;;) {
+        const int64_t left = deadline.RemainingMs();
+        const int ready = ::epoll_wait(waitSet, events, count, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+        if (ready >= 0 || errno != EINTR)
+            return ready;
+    }
+}
 
 // poll() without giving up on a signal meant for another part of the process;
 // the deadline is measured again before every try.
@@ -92,6 +126,31 @@ private:
 
 }  // namespace
 
+// The set holds its own copy of the interrupt's descriptor: the event may be
+// gone by the next wait (and its number given to another file), and it may
+// be closed by its owner while another thread waits here. The identity, not
+// the number, says whether the set is up to date.
+bool CSerialDevice::Impl::WatchOnly(CEvent* interrupt)
+{
+    const uint64_t wanted = interrupt != nullptr ? interrupt->Identity() : 0;
+    std::lock_guard<std::mutex> lock(waitSetMutex);
+    if (wanted == waitSetInterrupt)
+        return true;
+    if (watchedInterrupt.IsValid()) {
+        ::epoll_ctl(waitSet.Get(), EPOLL_CTL_DEL, watchedInterrupt.Get(), nullptr);
+        watchedInterrupt.Close();
+    }
+    waitSetInterrupt = 0;
+    if (interrupt == nullptr)
+        return true;
+    UniqueFd copy(::fcntl(interrupt->Descriptor(), F_DUPFD_CLOEXEC, 0));
+    if (!copy.IsValid() || !AddToWaitSet(waitSet.Get(), copy.Get(), kInterruptTag))
+        return false;
+    watchedInterrupt = std::move(copy);
+    waitSetInterrupt = wanted;
+    return true;
+}
+
 CSerialDevice::CSerialDevice() : m_pImpl(std::make_unique<Impl>()) {}
 
 CSerialDevice::~CSerialDevice()
@@ -117,8 +176,14 @@ bool CSerialDevice::Open(const std::string& portName)
     termios probe{};
     if (::tcgetattr(fd.Get(), &probe) != 0)
         return d.Fail();  // not a serial device
+    UniqueFd waitSet(::epoll_create1(EPOLL_CLOEXEC));
+    if (!waitSet.IsValid() || !AddToWaitSet(waitSet.Get(), fd.Get(), kDeviceTag))
+        return d.Fail();
     claim.Keep();
     d.fd = std::move(fd);
+    d.waitSet = std::move(waitSet);
+    d.watchedInterrupt.Close();
+    d.waitSetInterrupt = 0;
     d.timeouts = CommTimeouts{};
     d.lastError = 0;
     return true;
@@ -136,6 +201,8 @@ bool CSerialDevice::Close()
         return true;
     RestoreSettings();
     [[maybe_unused]] const int released = ::ioctl(d.fd.Get(), TIOCNXCL);
+    d.watchedInterrupt.Close();
+    d.waitSet.Close();
     return d.fd.Close() == 0 || d.Fail();
 }
 
@@ -254,20 +321,28 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return InputWait::Failed;
+    if (!d.WatchOnly(interrupt)) {
+        d.Fail();
+        return InputWait::Failed;
+    }
     for (;;) {
-        pollfd fds[2];
-        const nfds_t count = WatchedDescriptors(fds, d.fd.Get(), POLLIN, interrupt);
-        const int ready = PollUntil(fds, count, deadline);
-        if (ready < 0 || (fds[0].revents & POLLNVAL)) {
-            d.lastError = ready < 0 ? errno : EBADF;
+        epoll_event events[2];
+        const int ready = WaitSetUntil(d.waitSet.Get(), events, 2, deadline);
+        if (ready < 0) {
+            d.Fail();
             return InputWait::Failed;
         }
-        if (fds[0].revents & POLLIN)
-            return InputWait::Input;
-        if (fds[0].revents != 0)
-            return InputWait::HungUp;
         if (ready == 0)
             return InputWait::Timeout;
+        uint32_t device = 0;
+        for (int i = 0; i < ready; ++i) {
+            if (events[i].data.u32 == kDeviceTag)
+                device = events[i].events;
+        }
+        if (device & EPOLLIN)
+            return InputWait::Input;
+        if (device != 0)
+            return InputWait::HungUp;
         // As a Windows wait would, the wait that sees an auto-reset event
         // takes it; one taken by another waiter first is waited for again.
         if (interrupt->Claim())

@@ -1,6 +1,8 @@
 // Direct receive: the owner reads the device while the receive thread stands
 // aside, and hands it back without a byte lost, doubled or reordered.
 
+#include <poll.h>
+
 #include "platform/Deadline.h"
 #include "tests/serial/ComPortFixture.h"
 
@@ -72,8 +74,10 @@ TEST_F(ComPortDirectReceiveTest, WaitEndsOnCancelTakingItOrAtItsDeadline)
     m_cancel.Set();
     EXPECT_EQ(m_port->WaitForRxData(m_cancel, CDeadline::Never()), WaitResult::Object1);
     EXPECT_FALSE(m_cancel.IsSet());
-    // Cancel wins over nothing, but bytes that are there win over cancel.
+    // Bytes that are there win over cancel (once the pty has passed them on).
     m_pty.Write({7});
+    pollfd slave{m_pty.SlaveFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&slave, 1, 5000), 1);
     m_cancel.Set();
     EXPECT_EQ(ReceiveDirectly(1), (std::vector<uint8_t>{7}));
 }
