@@ -136,8 +136,11 @@ bool CSerialDevice::Impl::WatchOnly(CEvent* interrupt)
     std::lock_guard<std::mutex> lock(waitSetMutex);
     if (wanted == waitSetInterrupt)
         return true;
+    // A failed removal leaves the set as it was, so a wait never sees an
+    // event it was not given.
     if (watchedInterrupt.IsValid()) {
-        ::epoll_ctl(waitSet.Get(), EPOLL_CTL_DEL, watchedInterrupt.Get(), nullptr);
+        if (::epoll_ctl(waitSet.Get(), EPOLL_CTL_DEL, watchedInterrupt.Get(), nullptr) != 0 && errno != ENOENT)
+            return false;
         watchedInterrupt.Close();
     }
     waitSetInterrupt = 0;
