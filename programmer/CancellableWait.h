@@ -19,9 +19,10 @@ struct RxWaitOutcome {
 
 // Waits until the receive buffer holds a byte, the deadline passes, or cancel
 // is raised (consuming it); on the receive-data signal, or on the device
-// itself while the port receives directly. The time left is measured again before every wait, and a signal
-// that keeps firing with no bytes (a vanished device) is answered with a
-// growing pause, so such a wait ends at its deadline without spinning.
+// itself while the port receives directly. The time left is measured again
+// before every wait, and a wake that keeps coming with no bytes (a vanished
+// device) is answered with a growing pause, so such a wait ends at its
+// deadline without spinning.
 RxWaitOutcome WaitForRxBytes(CComPort& port, CEvent& cancel, const CDeadline& deadline);
 
 // A pause that a cancel ends early. Returns false when cancelled; the cancel is

@@ -71,7 +71,8 @@ bool AddToWaitSet(int waitSet, int fd, uint32_t tag)
     return ::epoll_ctl(waitSet, EPOLL_CTL_ADD, fd, &watched) == 0;
 }
 
-// epoll_wait() as PollUntil below.
+// epoll_wait() without giving up on a signal meant for another part of the
+// process, as PollUntil below.
 int WaitSetUntil(int waitSet, epoll_event* events, int count, const CDeadline& deadline)
 {
     for (;;) {
