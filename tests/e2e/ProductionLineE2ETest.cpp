@@ -88,7 +88,8 @@ std::string MakeAwkwardFirmware(CScenario& scenario, int records)
 
 // One device retrying, one reporting 0x9A, one hanging up on the third record:
 // the first is programmed and its line written while the hung run still
-// waits out its own response deadline (54 s, the one slow test here).
+// waits out its own response deadline (shortened to 20 s through the test
+// hook: long beside the others' second or two, short beside the real 54 s).
 TEST(ProductionLineE2E, ThreeDevicesOneFailingOneHangingUp)
 {
     CScenario scenario;
@@ -98,7 +99,8 @@ TEST(ProductionLineE2E, ThreeDevicesOneFailingOneHangingUp)
     scenario.StartDeviceOn(7, {"--expect", firmware, "--hangup-after", "3"});
     const std::string results = scenario.Dir() + "/results.json";
     CChildProcess& loader = scenario.StartLoader(
-        {"-f", firmware, "--ports=5,6,7", "--result=" + results, "--log=" + scenario.Dir() + "/dump.txt"});
+        {"-f", firmware, "--ports=5,6,7", "--result=" + results, "--log=" + scenario.Dir() + "/dump.txt"},
+        {"QUILLON_TEST_DEADLINES_MS=20000,40000"});
 
     // Nothing waits for the hung device: both other verdicts and lines are out.
     ASSERT_TRUE(loader.WaitForOutput("COM5: succeeded\n", Millis(30000))) << loader.Stdout();
@@ -106,7 +108,7 @@ TEST(ProductionLineE2E, ThreeDevicesOneFailingOneHangingUp)
     EXPECT_EQ(loader.Wait(Millis(0)), -1) << "the hung device's run should still be waiting";
     EXPECT_EQ(FileLines(results).size(), 2u);
 
-    EXPECT_EQ(loader.Wait(Millis(120000)), 127) << loader.Stderr();
+    EXPECT_EQ(loader.Wait(Millis(60000)), 127) << loader.Stderr();
     EXPECT_THAT(CheckedResults(results, kAwkwardHeaderAsJson),
                 ::testing::ElementsAre("5|\"succeeded\"|0|40|40|2|2|144|null",
                                        "6|\"failed\"|127|40|40|0|0|154|[20,9]",
