@@ -4,8 +4,9 @@
 // closed. The loader's serial port and the Modbus master are both built on it.
 // Each system has its own implementation (platform/posix/, platform/win/).
 //
-// Threads: one thread may read and wait for input while another writes; Open,
-// Close and the settings calls run while neither does.
+// Threads: one thread at a time may read and wait for input (the caller orders
+// a hand-over to another) while another writes; Open, Close and the settings
+// calls run while neither does.
 
 #include <cstddef>
 #include <cstdint>

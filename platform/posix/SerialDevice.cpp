@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 
 #include "platform/Deadline.h"
 #include "platform/Event.h"
@@ -30,7 +29,6 @@ struct CSerialDevice::Impl {
     UniqueFd waitSet;
     UniqueFd watchedInterrupt;      // our own copy of its descriptor
     uint64_t waitSetInterrupt = 0;  // the event's identity; 0: none
-    std::mutex waitSetMutex;
     // The time-outs of Win32 live in the line settings here (VMIN and VTIME),
     // so they are kept and written back with them.
     CSavedLineSettings savedLine;
@@ -134,7 +132,6 @@ private:
 bool CSerialDevice::Impl::WatchOnly(CEvent* interrupt)
 {
     const uint64_t wanted = interrupt != nullptr ? interrupt->Identity() : 0;
-    std::lock_guard<std::mutex> lock(waitSetMutex);
     if (wanted == waitSetInterrupt)
         return true;
     // A failed removal leaves the set as it was, so a wait never sees an
