@@ -32,7 +32,6 @@ public:
     // which the system hands out again once an event is gone.
     uint64_t Identity() const { return m_nIdentity; }
 #endif
-    bool IsAutoReset() const { return m_reset == ResetMode::Auto; }
 
     // Waits up to timeoutMs (kInfinite: no limit). An auto-reset event is lowered
     // by the wait that sees it.
