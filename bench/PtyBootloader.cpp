@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <stdexcept>
+
+#include "devsim/PtyPair.h"
 
 namespace quillon::bench {
 
@@ -23,18 +24,6 @@ double Seconds(clockid_t clock)
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-void OpenRawPty(int& master, int& slave, std::string& path)
-{
-    char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-    path = name;
 }
 
 bool WaitReadable(int fd)
@@ -56,17 +45,14 @@ double ThreadCpuSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
 double ProcessCpuSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 CPtyBootloader::CPtyBootloader(size_t recordBytes, size_t records)
-    : m_nRecordBytes(recordBytes), m_nRecords(records)
+    : m_pty(CPtyPair::SlaveLine::Raw, CPtyPair::MasterIo::Blocking), m_nRecordBytes(recordBytes), m_nRecords(records)
 {
-    OpenRawPty(m_nMaster, m_nSlave, m_strSlavePath);
     m_turnarounds.reserve(records);
 }
 
 CPtyBootloader::~CPtyBootloader()
 {
     Join();
-    close(m_nMaster);
-    close(m_nSlave);
 }
 
 void CPtyBootloader::Start()
@@ -82,9 +68,9 @@ void CPtyBootloader::Join()
 
 bool CPtyBootloader::ReadChunk(uint8_t* chunk, size_t size, size_t& count)
 {
-    if (!WaitReadable(m_nMaster))
+    if (!WaitReadable(m_pty.Master()))
         return false;
-    const ssize_t got = read(m_nMaster, chunk, size);
+    const ssize_t got = read(m_pty.Master(), chunk, size);
     count = got > 0 ? static_cast<size_t>(got) : 0;
     return got > 0;
 }
@@ -102,7 +88,7 @@ void CPtyBootloader::Serve()
         const double arrivedAt = MonotonicSeconds();
         for (size_t i = 0; i < count; ++i) {
             if (!inRecords && chunk[i] == kAttention) {
-                WriteByte(m_nMaster, kAttentionResponse);
+                WriteByte(m_pty.Master(), kAttentionResponse);
                 continue;
             }
             inRecords = true;
@@ -113,22 +99,21 @@ void CPtyBootloader::Serve()
             if (++received < m_nRecordBytes)
                 continue;
             received = 0;
-            WriteByte(m_nMaster, kAccepted);
+            WriteByte(m_pty.Master(), kAccepted);
             respondedAt = MonotonicSeconds();
             ++accepted;
         }
     }
-    WriteByte(m_nMaster, kSuccess);
-    tcdrain(m_nMaster);
+    WriteByte(m_pty.Master(), kSuccess);
+    tcdrain(m_pty.Master());
     m_dDeviceCpu = ThreadCpuSeconds() - cpuStart;
 }
 
 std::vector<double> PingPongFloorUs(size_t recordBytes, size_t exchanges)
 {
-    int master = -1;
-    int slave = -1;
-    std::string path;
-    OpenRawPty(master, slave, path);
+    const CPtyPair pty(CPtyPair::SlaveLine::Raw, CPtyPair::MasterIo::Blocking);
+    const int master = pty.Master();
+    const int slave = pty.Slave();
     std::vector<uint8_t> record(recordBytes, 0x55);
     std::vector<double> floor;
     floor.reserve(exchanges);
@@ -150,8 +135,6 @@ std::vector<double> PingPongFloorUs(size_t recordBytes, size_t exchanges)
             got += static_cast<size_t>(n);
         }
     }
-    close(master);
-    close(slave);
     return floor;
 }
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "devsim/PtyPair.h"
+
 namespace quillon::bench {
 
 class CPtyBootloader {
@@ -18,7 +20,7 @@ public:
     CPtyBootloader(const CPtyBootloader&) = delete;
     CPtyBootloader& operator=(const CPtyBootloader&) = delete;
 
-    const std::string& SlavePath() const { return m_strSlavePath; }
+    const std::string& SlavePath() const { return m_pty.SlavePath(); }
     // Plays the device on a thread of its own until the final status is sent.
     void Start();
     void Join();
@@ -32,9 +34,7 @@ private:
     void Serve();
     bool ReadChunk(uint8_t* chunk, size_t size, size_t& count);
 
-    int m_nMaster = -1;
-    int m_nSlave = -1;
-    std::string m_strSlavePath;
+    CPtyPair m_pty;
     size_t m_nRecordBytes;
     size_t m_nRecords;
     std::thread m_thread;

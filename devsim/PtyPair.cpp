@@ -10,9 +10,10 @@ namespace quillon {
 
 namespace {
 
-UniqueFd OpenMaster()
+UniqueFd OpenMaster(CPtyPair::MasterIo io)
 {
-    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    const int nonBlocking = io == CPtyPair::MasterIo::NonBlocking ? O_NONBLOCK : 0;
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | nonBlocking));
     if (!master.IsValid()) {
         ThrowSystemError("opening a pseudo-terminal");
     }
@@ -31,7 +32,6 @@ std::string SlaveName(int master)
     return name;
 }
 
-// Raw 9600 8N2 until the loader sets what it wants; no echo, no line discipline.
 void MakeRaw(int fd)
 {
     struct termios tio {};
@@ -39,7 +39,7 @@ void MakeRaw(int fd)
         ThrowSystemError("reading the pseudo-terminal settings");
     }
     ::cfmakeraw(&tio);
-    tio.c_cflag |= CLOCAL | CREAD | CSTOPB;
+    tio.c_cflag |= CLOCAL | CREAD;
     ::cfsetspeed(&tio, B9600);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         ThrowSystemError("setting the pseudo-terminal raw");
@@ -48,15 +48,17 @@ void MakeRaw(int fd)
 
 }  // namespace
 
-CPtyPair::CPtyPair()
+CPtyPair::CPtyPair(SlaveLine line, MasterIo io)
 {
-    UniqueFd master = OpenMaster();
+    UniqueFd master = OpenMaster(io);
     std::string path = SlaveName(master.Get());
     UniqueFd slave(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!slave.IsValid()) {
         ThrowSystemError("opening " + path);
     }
-    MakeRaw(slave.Get());
+    if (line == SlaveLine::Raw) {
+        MakeRaw(slave.Get());
+    }
     m_master = std::move(master);
     m_slave = std::move(slave);
     m_strSlavePath = std::move(path);

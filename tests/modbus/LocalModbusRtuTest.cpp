@@ -224,7 +224,7 @@ TEST_F(RtuOpen, ArgumentsOfZeroAndFFStandForTheStoredSettings)
     m_modbus.SetParity(2);
     ASSERT_TRUE(m_modbus.Open(0, 0xFF));
     termios tio{};
-    ASSERT_EQ(tcgetattr(m_line.MasterFd(), &tio), 0);
+    ASSERT_EQ(tcgetattr(m_line.Master(), &tio), 0);
     EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B19200));
     ASSERT_TRUE(m_modbus.Open(38400, 1));
     EXPECT_EQ(m_modbus.GetBaudRate(), 38400u);
@@ -253,7 +253,7 @@ TEST_F(RtuOpen, LineSettingsReachTheTerminal)
         m_modbus.SetFlowControl(c.flow);
         ASSERT_TRUE(m_modbus.Open(9600, 0));
         termios tio{};
-        ASSERT_EQ(tcgetattr(m_line.MasterFd(), &tio), 0);
+        ASSERT_EQ(tcgetattr(m_line.Master(), &tio), 0);
         EXPECT_EQ(tio.c_cflag & c.cflagSet, c.cflagSet);
         EXPECT_EQ(tio.c_cflag & c.cflagClear, 0u);
         EXPECT_EQ(tio.c_iflag & c.iflagSet, c.iflagSet);
@@ -326,7 +326,7 @@ TEST_F(RtuOpen, PortIsHeldExclusivelyAndSettingsRestoredOnClose)
     EXPECT_TRUE(m_modbus.Close());
     EXPECT_FALSE(m_modbus.IsOpen());
     termios tio{};
-    ASSERT_EQ(tcgetattr(m_line.MasterFd(), &tio), 0);
+    ASSERT_EQ(tcgetattr(m_line.Master(), &tio), 0);
     EXPECT_FALSE(tio.c_cflag & CSTOPB);
     EXPECT_TRUE(second.Open(9600, 0));
 }

@@ -11,17 +11,16 @@
 // "QM-100" and "2.4.1".
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <modbus/modbus.h>
 #include <poll.h>
-#include <pty.h>
 #include <string>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
+
+#include "devsim/PtyPair.h"
 
 namespace {
 
@@ -141,18 +140,10 @@ bool ReplyCustom(modbus_t* ctx, const uint8_t* query, int length, const Options&
 int main(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv);
-    int master = -1;
-    int slave = -1;
-    char name[PATH_MAX] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        std::perror("openpty");
-        return 1;
-    }
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    // The slave end stays open so the master sees no hang-up between clients.
+    // The pair keeps the slave end open, so the master sees no hang-up between clients.
+    const quillon::CPtyPair pty(quillon::CPtyPair::SlaveLine::Raw, quillon::CPtyPair::MasterIo::Blocking);
+    const int master = pty.Master();
+    const char* name = pty.SlavePath().c_str();
     modbus_t* ctx = modbus_new_rtu(name, 9600, 'N', 8, 2);
     modbus_mapping_t* map = modbus_mapping_new(kPoints, kPoints, kPoints, kPoints);
     if (ctx == nullptr || map == nullptr) {

@@ -31,11 +31,11 @@ void CScriptedDevice::Play(DeviceScript script)
 void CScriptedDevice::Serve()
 {
     for (;;) {
-        pollfd fds[2] = {{m_pty.MasterFd(), POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        pollfd fds[2] = {{m_pty.Master(), POLLIN, 0}, {m_nStop, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 || fds[1].revents != 0)
             return;
         uint8_t chunk[256];
-        const ssize_t count = read(m_pty.MasterFd(), chunk, sizeof chunk);
+        const ssize_t count = read(m_pty.Master(), chunk, sizeof chunk);
         if (count <= 0)
             return;
         for (ssize_t i = 0; i < count; ++i) {
@@ -85,14 +85,14 @@ void CScriptedDevice::AnswerAttention()
     std::vector<uint8_t> answer{m_script.m_nAttentionResponse};
     answer.insert(answer.end(), m_script.m_afterAttentionResponse.begin(),
                   m_script.m_afterAttentionResponse.end());
-    if (write(m_pty.MasterFd(), answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) {
+    if (write(m_pty.Master(), answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) {
         // the loader is gone; the test's own checks tell
     }
 }
 
 void CScriptedDevice::Send(uint8_t byte)
 {
-    if (write(m_pty.MasterFd(), &byte, 1) != 1) {
+    if (write(m_pty.Master(), &byte, 1) != 1) {
         // the loader is gone; the test's own checks tell
     }
 }

@@ -76,7 +76,7 @@ TEST_F(ComPortDirectReceiveTest, WaitEndsOnCancelTakingItOrAtItsDeadline)
     EXPECT_FALSE(m_cancel.IsSet());
     // Bytes that are there win over cancel (once the pty has passed them on).
     m_pty.Write({7});
-    pollfd slave{m_pty.SlaveFd(), POLLIN, 0};
+    pollfd slave{m_pty.Slave(), POLLIN, 0};
     ASSERT_EQ(::poll(&slave, 1, 5000), 1);
     m_cancel.Set();
     EXPECT_EQ(ReceiveDirectly(1), (std::vector<uint8_t>{7}));

@@ -80,7 +80,7 @@ protected:
 
     static int64_t MonotonicMs();
 
-    PtyPair m_pty{PtyPair::SlaveMode::AsOpened};
+    PtyPair m_pty{PtyPair::SlaveLine::AsOpened};
     std::string m_tracePath;
     FILE* m_pTrace = nullptr;
     std::unique_ptr<CComPort> m_port;

@@ -28,7 +28,7 @@ TEST_F(ComPortTest, BytesTravelBothWaysInOrderAcrossChunks)
 TEST_F(ComPortTest, LineSettingsFollowTheBaudRateTableAndAreRestored)
 {
     termios before{};
-    ASSERT_EQ(::tcgetattr(m_pty.SlaveFd(), &before), 0);
+    ASSERT_EQ(::tcgetattr(m_pty.Slave(), &before), 0);
     const struct {
         int requested;
         uint32_t expected;
@@ -40,10 +40,10 @@ TEST_F(ComPortTest, LineSettingsFollowTheBaudRateTableAndAreRestored)
         SCOPED_TRACE(c.requested);
         ASSERT_EQ(m_port->Open(m_pty.SlavePath(), c.requested), 0);
         uint32_t speed = 0;
-        ASSERT_TRUE(GetLineSpeed(m_pty.SlaveFd(), speed));
+        ASSERT_TRUE(GetLineSpeed(m_pty.Slave(), speed));
         EXPECT_EQ(speed, c.expected);
         termios line{};
-        ASSERT_EQ(::tcgetattr(m_pty.SlaveFd(), &line), 0);
+        ASSERT_EQ(::tcgetattr(m_pty.Slave(), &line), 0);
         EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
         EXPECT_TRUE(line.c_cflag & CSTOPB);
         EXPECT_FALSE(line.c_cflag & (PARENB | CRTSCTS));
@@ -55,7 +55,7 @@ TEST_F(ComPortTest, LineSettingsFollowTheBaudRateTableAndAreRestored)
         EXPECT_EQ(m_port->Close(), 0);
     }
     termios after{};
-    ASSERT_EQ(::tcgetattr(m_pty.SlaveFd(), &after), 0);
+    ASSERT_EQ(::tcgetattr(m_pty.Slave(), &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before));
@@ -83,7 +83,7 @@ TEST_F(ComPortTest, PortIsExclusiveAndOpenOnAnOpenPortReopens)
     // The second Open must close first, or its own lock would refuse it.
     ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 115200), 0);
     uint32_t speed = 0;
-    ASSERT_TRUE(GetLineSpeed(m_pty.SlaveFd(), speed));
+    ASSERT_TRUE(GetLineSpeed(m_pty.Slave(), speed));
     EXPECT_EQ(speed, 115200u);
     m_pty.Write({0x42});
     EXPECT_EQ(Receive(1), std::vector<uint8_t>{0x42});
