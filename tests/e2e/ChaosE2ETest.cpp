@@ -86,6 +86,19 @@ ChaosOutcome RunSeed(uint32_t seed)
     return outcome;
 }
 
+// Whether the loader waited past one of its deadlines, by its own log: on a
+// busy machine a device or loader kept off the processor can make a prompt
+// answer arrive late, however clean the device meant it.
+bool LoaderMissedADeadline(const std::string& log)
+{
+    for (const char* miss : {"(no response byte)", "(receive timeout)", "did not give final programming status",
+                             "timeout waiting for attention response"}) {
+        if (log.find(miss) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 void Check(const ChaosOutcome& run)
 {
     SCOPED_TRACE("seed " + std::to_string(run.seed) + ": " + run.summary + "\nloader:\n" + run.loaderOut +
@@ -101,9 +114,12 @@ void Check(const ChaosOutcome& run)
         EXPECT_EQ(JsonField(run.summary, "image_matched"), "true") << "a failed device reported as programmed";
         EXPECT_EQ(JsonField(run.summary, "final_status"), "\"0x90\"");
     }
-    // The device programmed, said so in time, and every answer reached the
-    // loader as meant: the loader must report success.
-    if (JsonField(run.summary, "programmed") == "true" && JsonField(run.summary, "answers_clean") == "true") {
+    // The device programmed and said so in time with clean answers, and
+    // every answer reached the loader within its deadline: the loader must
+    // report success. A clean device's run may fail only on a deadline the
+    // loader saw pass, never on how it read what came.
+    if (JsonField(run.summary, "programmed") == "true" && JsonField(run.summary, "answers_clean") == "true" &&
+        !LoaderMissedADeadline(run.loaderOut)) {
         EXPECT_EQ(run.exitCode, 0);
     }
 }

@@ -51,8 +51,10 @@ TEST_F(ComPortDirectReceiveTest, BytesThatArriveBetweenWaitsWaitForTheOwnerThenT
 {
     ASSERT_TRUE(m_port->BeginDirectReceive());
     m_pty.Write({1, 2, 3});
-    // A window of time is what is observed here: a thread still on the device
-    // would have moved the bytes into the buffer within it.
+    // Once the terminal has passed the bytes on, a thread still on the device
+    // would move them into the buffer within the window.
+    pollfd slave{m_pty.Slave(), POLLIN, 0};
+    ASSERT_EQ(::poll(&slave, 1, 5000), 1);
     ::usleep(100 * 1000);
     EXPECT_TRUE(m_port->IsRxBufferEmpty(1000));
 

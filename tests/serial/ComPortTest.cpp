@@ -4,6 +4,7 @@
 
 #include "platform/posix/LineSpeed.h"
 #include "tests/serial/ComPortFixture.h"
+#include "tests/support/Deadline.h"
 
 namespace quillon::test {
 namespace {
@@ -209,7 +210,11 @@ TEST_F(ComPortTest, PortThatGoesAwayDoesNotSpinAndClosesInTime)
 {
     ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 9600), 0);
     m_pty.CloseMaster();
-    // A window of time is what is observed here, not a result to wait for.
+    // The window opens at the thread's first failed read, so a thread kept
+    // off the processor by a busy machine cannot leave it empty.
+    const Deadline noticed(5000);
+    while (TraceText().find("retrying with a delay") == std::string::npos && noticed.RemainingMs() > 0)
+        ::usleep(10 * 1000);
     ::usleep(500 * 1000);
     m_port->Close();
     EXPECT_FALSE(m_port->IsOpen());
