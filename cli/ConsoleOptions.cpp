@@ -5,6 +5,7 @@
 
 #include "cli/ProgramRunner.h"
 #include "core/CommandLineSplit.h"
+#include "platform/StrictNumber.h"
 
 namespace quillon {
 
@@ -19,15 +20,11 @@ bool ReadPortList(const std::string& text, std::vector<int32_t>& ports)
     size_t start = 0;
     for (;;) {
         const size_t comma = std::min(text.find(',', start), text.size());
-        const std::string item = text.substr(start, comma - start);
-        const bool digitsOnly = !item.empty() && item.size() <= 9 &&
-                                std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digitsOnly)
+        uint64_t port = 0;
+        if (ReadStrictNumber(text.substr(start, comma - start), NumberBase::Decimal, INT32_MAX, port) != NumberRead::Ok ||
+            port == 0 || !seen.insert(static_cast<int32_t>(port)).second)
             return false;
-        const int32_t port = std::stoi(item);
-        if (port == 0 || !seen.insert(port).second)
-            return false;
-        ports.push_back(port);
+        ports.push_back(static_cast<int32_t>(port));
         if (comma == text.size())
             return true;
         start = comma + 1;

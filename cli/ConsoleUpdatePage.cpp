@@ -24,13 +24,13 @@ void CConsoleUpdatePage::AddLogLine(const std::string& line, std::optional<LogLi
     if (!runKind) {
         // The verdict: the bar stays on screen above it.
         m_output.FinishProgress();
-        PrintLine(line);
+        m_output.PrintLine(line);
     } else if (m_diagnostics.m_nVerbosity > 0) {
-        PrintLine(line);
+        m_output.PrintLine(line);
     } else if (*runKind != LogLineKind::Detail) {
         // Without -v the operator still needs what to do, what is going on,
         // and why a run failed.
-        PrintLine(MessageOf(line));
+        m_output.PrintLine(MessageOf(line));
     }
 }
 
@@ -45,14 +45,7 @@ void CConsoleUpdatePage::SetState(UpdatePageState state)
     if (state != UpdatePageState::Updating)
         return;
     m_output.StartProgress();
-    PrintLine(m_model.StatusText({}));
-}
-
-void CConsoleUpdatePage::PrintLine(const std::string& line)
-{
-    // Error texts of the run may end in their own newline; one is enough.
-    const bool endsInNewline = !line.empty() && line.back() == '\n';
-    m_output.PrintLine(endsInNewline ? line.substr(0, line.size() - 1) : line);
+    m_output.PrintLine(m_model.StatusText({}));
 }
 
 }  // namespace quillon

@@ -26,7 +26,6 @@ private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
     void SetState(UpdatePageState state) override;
-    void PrintLine(const std::string& line);
 
     AppDiagnostics& m_diagnostics;
     IConsoleOutput& m_output;

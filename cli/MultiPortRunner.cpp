@@ -13,6 +13,7 @@
 #include "cli/PortRun.h"
 #include "cli/RunSummary.h"
 #include "core/ExitCodes.h"
+#include "platform/PortNames.h"
 
 namespace quillon {
 
@@ -80,7 +81,7 @@ std::string PerPortFileName(const std::string& name, int32_t port)
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot <= base)  // no extension, or a hidden file's leading dot
         dot = name.size();
-    return name.substr(0, dot) + "-COM" + std::to_string(port) + name.substr(dot);
+    return name.substr(0, dot) + "-" + PortLabel(port) + name.substr(dot);
 }
 
 int RunOnPorts(const ProgramOptions& options, const AppDiagnostics& diagnostics, const PortsRequest& request,

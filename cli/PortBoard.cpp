@@ -1,4 +1,5 @@
 #include "cli/PortBoard.h"
+#include "platform/PortNames.h"
 
 namespace quillon {
 

@@ -30,8 +30,6 @@ public:
     // Leaves the rows as they last were, for the summary below them.
     void Close();
 
-    static std::string PortLabel(int32_t port) { return "COM" + std::to_string(port); }
-
 private:
     using Clock = std::chrono::steady_clock;
     struct Row {

@@ -7,6 +7,7 @@
 #include "core/NumberReaders.h"
 #include "core/ResetRequest.h"
 #include "core/Usage.h"
+#include "modbus/ModbusAddress.h"
 #include "platform/CommandLineText.h"
 #include "platform/MessageBox.h"
 #include "platform/ReadOnlyFile.h"
@@ -14,8 +15,6 @@
 namespace quillon {
 
 namespace {
-
-constexpr uint32_t kMaxResetAddress = 247;
 
 enum class Outcome { Continue, Stop };
 
@@ -168,6 +167,11 @@ Outcome COptionParser::PassthroughAddress(const std::string& arg)
     if (m_options.m_nPassthroughAddress == 0) {
         return Error("Error: invalid Modbus address (must be a number above zero)");
     }
+    // The request carries the address in one byte: -a300 would reach the
+    // device at 44, so anything past the last device address is refused too.
+    if (!IsModbusDeviceAddress(m_options.m_nPassthroughAddress)) {
+        return Error("Error: invalid Modbus address (must be a number between 1 and 247)");
+    }
     return Outcome::Continue;
 }
 
@@ -185,9 +189,7 @@ Outcome COptionParser::Reset(const std::string& arg)
 {
     int32_t address = 1;
     if (arg.find('=') != std::string::npos) {
-        // Read as unsigned for the range test, so negative addresses fail.
-        if (!ReadSignedDecimal(AfterFirstEquals(arg), address) ||
-            static_cast<uint32_t>(address) > kMaxResetAddress) {
+        if (!ReadSignedDecimal(AfterFirstEquals(arg), address) || !IsModbusRequestAddress(address)) {
             return Error("Error: invalid modbus address for -r (must be between 0 and 247)");
         }
     }

@@ -1,6 +1,7 @@
 #include "devsim/SimOptions.h"
+#include "modbus/ModbusAddress.h"
+#include "platform/StrictNumber.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -53,12 +54,10 @@ const char* const kSimUsage =
 
 namespace {
 
-uint64_t ParseNumber(const std::string& name, const std::string& text, int base, uint64_t max)
+uint64_t ParseNumber(const std::string& name, const std::string& text, NumberBase base, uint64_t min, uint64_t max)
 {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, base);
-    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value > max) {
+    uint64_t value = 0;
+    if (ReadStrictNumber(text, base, max, value) != NumberRead::Ok || value < min) {
         throw CUsageError(name + ": invalid value '" + text + "'");
     }
     return value;
@@ -66,23 +65,18 @@ uint64_t ParseNumber(const std::string& name, const std::string& text, int base,
 
 uint32_t Decimal(const std::string& name, const std::string& text, uint32_t min = 0, uint32_t max = UINT32_MAX)
 {
-    const uint64_t value = ParseNumber(name, text, 10, max);
-    if (value < min) {
-        throw CUsageError(name + ": invalid value '" + text + "'");
-    }
-    return static_cast<uint32_t>(value);
+    return static_cast<uint32_t>(ParseNumber(name, text, NumberBase::Decimal, min, max));
 }
 
 // "0x20" or "20".
 uint8_t HexOctet(const std::string& name, const std::string& text)
 {
-    const bool prefixed = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    return static_cast<uint8_t>(ParseNumber(name, prefixed ? text.substr(2) : text, 16, 0xFF));
+    return static_cast<uint8_t>(ParseNumber(name, text, NumberBase::Hex, 0, 0xFF));
 }
 
 uint8_t ModbusAddress(const std::string& name, const std::string& text)
 {
-    return static_cast<uint8_t>(Decimal(name, text, 0, 247));
+    return static_cast<uint8_t>(Decimal(name, text, kModbusBroadcastAddress, kMaxModbusDeviceAddress));
 }
 
 std::vector<std::string> SplitColons(const std::string& text)

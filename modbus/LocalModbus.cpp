@@ -7,6 +7,7 @@
 #include "platform/BaudRates.h"
 #include "platform/Clock.h"
 #include "platform/Deadline.h"
+#include "platform/PortNames.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ bool CLocalModbus::Open(uint32_t baudRate, uint8_t parity)
 
 bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
 {
-    const std::string plainName = "COM" + std::to_string(m_nPortNumber);
+    const std::string plainName = PortLabel(m_nPortNumber);
     for (const std::string& name : {plainName, "\\\\.\\" + plainName}) {
         if (!m_port.Open(name)) {
             m_strOpenError = DescribePortError(m_port.LastError());

@@ -1,6 +1,8 @@
 #include "platform/PortNames.h"
+#include "platform/StrictNumber.h"
 
 #include <cctype>
+#include <climits>
 #include <string>
 
 namespace quillon {
@@ -22,15 +24,10 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
 
 int DigitsValue(const std::string& text, size_t from)
 {
-    if (from >= text.size() || text.size() - from > 9)
-        return -1;
-    int number = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            return -1;
-        number = number * 10 + (text[i] - '0');
-    }
-    return number;
+    uint64_t number = 0;
+    const std::string digits = from < text.size() ? text.substr(from) : std::string();
+    return ReadStrictNumber(digits, NumberBase::Decimal, INT_MAX, number) == NumberRead::Ok ? static_cast<int>(number)
+                                                                                           : -1;
 }
 
 int ComNumberFromPortName(const std::string& portName)
@@ -51,9 +48,14 @@ std::string ResolvePortName(const std::string& portName)
     return DevicePathForComNumber(ComNumberFromPortName(name));
 }
 
+std::string PortLabel(int comNumber)
+{
+    return "COM" + std::to_string(comNumber);
+}
+
 std::string ComDeviceName(int comNumber)
 {
-    const std::string name = "COM" + std::to_string(comNumber);
+    const std::string name = PortLabel(comNumber);
     return comNumber <= 9 ? name : "\\\\.\\" + name;
 }
 

@@ -22,12 +22,15 @@ int ComNumberFromPortName(const std::string& portName);
 int ComNumberForDeviceName(const std::string& deviceName);
 
 // The number written in text[from..], or -1 when that is not all digits (or
-// too long for an int).
+// too large for an int).
 int DigitsValue(const std::string& text, size_t from);
 
 // How COM numbers name devices on this system, for usage texts: lines of at
 // most 60 characters, each ending in a line break.
 const char* PortNamingHelp();
+
+// How a port is named to the operator: "COM%i".
+std::string PortLabel(int comNumber);
 
 // The run's device name for a port number: "COM%i" up to 9, "\\.\COM%i" above.
 std::string ComDeviceName(int comNumber);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/StrictNumber.h"
+
 namespace quillon {
 
 namespace {
@@ -10,9 +12,9 @@ namespace {
 // A positive count of milliseconds written in plain digits; 0 when it is not one.
 int64_t Milliseconds(const std::string& text)
 {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return std::stoll(text);
+    constexpr uint64_t kMaxMs = 999999999;
+    uint64_t ms = 0;
+    return ReadStrictNumber(text, NumberBase::Decimal, kMaxMs, ms) == NumberRead::Ok ? static_cast<int64_t>(ms) : 0;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "core/ProductCatalogue.h"
 #include "modbus/LocalModbus.h"
+#include "modbus/ModbusLineSetup.h"
+#include "platform/PortNames.h"
 #include "programmer/CancellableWait.h"
 #include "programmer/PortCallTimeouts.h"
 #include "programmer/PortOpenReason.h"
@@ -19,18 +21,6 @@ constexpr uint32_t kResponseTimeoutMs = 500;
 constexpr uint32_t kInterCharTimeoutMs = 20;
 constexpr uint32_t kResetPauseMs = 200;
 constexpr uint32_t kTxDoneTimeoutMs = 2000;
-
-void ApplyPassThroughSettings(CLocalModbus& modbus, int32_t comPort)
-{
-    modbus.SetMode(0);
-    modbus.SetPort(comPort);
-    modbus.SetDataBits(8);
-    modbus.SetParity(0);
-    modbus.SetStopBits(2);
-    modbus.SetFlowControl(0);
-    modbus.SetResponseTimeout(kResponseTimeoutMs);
-    modbus.SetInterCharTimeout(kInterCharTimeoutMs);
-}
 
 std::string ResetFrameLine(uint32_t baud, const std::vector<uint8_t>& frame)
 {
@@ -52,10 +42,14 @@ RunEnd PutControllerInPassThrough(RunState& state)
     reporter.PostLog("Putting control in pass-through mode.");
 
     CLocalModbus modbus(nullptr);
-    ApplyPassThroughSettings(modbus, state.m_options.m_nComPort);
-    if (!modbus.Open(kModbusBaud, 0)) {
+    ModbusLineSetup line;
+    line.m_nPort = state.m_options.m_nComPort;
+    line.m_nBaud = kModbusBaud;
+    line.m_nResponseTimeoutMs = kResponseTimeoutMs;
+    line.m_nInterCharTimeoutMs = kInterCharTimeoutMs;
+    if (!OpenModbusLine(modbus, line)) {
         reporter.PostLog(LogLineKind::Error, "* Error: unable to open Modbus port to control\n");
-        reporter.PostLog(LogLineKind::Error, "* Error: COM%i: %s", modbus.GetPort(), modbus.GetOpenErrorText().c_str());
+        reporter.PostLog(LogLineKind::Error, "* Error: %s: %s", PortLabel(modbus.GetPort()).c_str(), modbus.GetOpenErrorText().c_str());
         return reporter.PostFailed(kFailModbusPortNotOpened);
     }
     std::vector<uint8_t> request{static_cast<uint8_t>(state.m_options.m_nPassthroughAddress),

@@ -4,6 +4,7 @@
 
 #include "core/ExitCodes.h"
 #include "core/ProductCatalogue.h"
+#include "platform/PortNames.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
@@ -14,6 +15,15 @@ constexpr uint32_t kProgressMax = 100;
 // A reopened port nudges the bar so the operator sees the search go on.
 constexpr uint32_t kReopenStep = 5;
 constexpr uint32_t kReopenWrap = 90;
+
+// A few of the run's texts end in their own line end; a shown line (a list
+// entry, a console line, a line of the verbose log) carries none.
+std::string ShownLine(std::string posted)
+{
+    while (!posted.empty() && (posted.back() == '\n' || posted.back() == '\r'))
+        posted.pop_back();
+    return posted;
+}
 
 }  // namespace
 
@@ -37,7 +47,7 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
 {
     switch (message.m_nMessage) {
     case WM_PROG_LOG:
-        AddLogLine(message.m_strText, message.m_kind);
+        AddLogLine(ShownLine(message.m_strText), message.m_kind);
         break;
     case WM_PROG_PROGRESS:
         OnProgress(message.m_wParam, static_cast<uint64_t>(message.m_lParam));
@@ -109,8 +119,6 @@ void CUpdatePageModel::SetState(UpdatePageState state)
 std::string CUpdatePageModel::HeadingText(const std::string& dialogHeading) const
 {
     const std::string name = ProductName();
-    const bool portGiven = m_options.m_bComPortGiven;
-    const std::string port = std::to_string(m_options.m_nComPort);
     switch (m_state) {
     case UpdatePageState::Connecting:
         if (IsMeterProduct(m_options.m_nProductId))
@@ -119,9 +127,9 @@ std::string CUpdatePageModel::HeadingText(const std::string& dialogHeading) cons
     case UpdatePageState::Updating:
         return "Updating " + name;
     case UpdatePageState::Succeeded:
-        return portGiven ? name + " (COM" + port + ") updated successfully" : name + " updated successfully";
+        return name + PortSuffix() + " updated successfully";
     case UpdatePageState::Failed:
-        return portGiven ? name + " (COM" + port + ") update failed!" : name + " update failed!";
+        return name + PortSuffix() + " update failed!";
     }
     return dialogHeading;
 }
@@ -164,7 +172,7 @@ std::string CUpdatePageModel::ProductName() const
 
 std::string CUpdatePageModel::PortSuffix() const
 {
-    return m_options.m_bComPortGiven ? " (COM" + std::to_string(m_options.m_nComPort) + ")" : std::string();
+    return m_options.m_bComPortGiven ? " (" + PortLabel(m_options.m_nComPort) + ")" : std::string();
 }
 
 }  // namespace quillon

@@ -18,19 +18,6 @@
 
 namespace quillon {
 
-namespace {
-
-// Some of the run's error texts end in their own line end; a list line does not.
-QString ListLine(const std::string& line)
-{
-    QString text = QString::fromStdString(line);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
-}
-
-}  // namespace
-
 CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
                          RunWorkerFactory workers, ClipboardFactory clipboard)
     : CWizPage(options, kConnectCaption),
@@ -154,7 +141,7 @@ void CWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>
     const bool following = scroll->value() == scroll->maximum();
     while (m_pLog->count() >= kMaxLogLines)
         delete m_pLog->takeItem(0);
-    m_pLog->addItem(ListLine(line));
+    m_pLog->addItem(QString::fromStdString(line));
     // The newest line stays in view unless the operator has scrolled back.
     if (following)
         m_pLog->scrollToBottom();

@@ -13,7 +13,9 @@
 
 #include "core/NumberReaders.h"
 #include "core/ProductCatalogue.h"
+#include "modbus/ModbusAddress.h"
 #include "platform/MessageBox.h"
+#include "platform/PortNames.h"
 #include "ui/WizardTexts.h"
 #include "ui/WrappedLabel.h"
 
@@ -22,8 +24,6 @@ namespace quillon {
 namespace {
 
 constexpr int kPlainPortsUpTo = 30;
-constexpr int kMinAddress = 1;
-constexpr int kMaxAddress = 247;
 
 // The number that begins at the first digit of a port name, if any.
 std::optional<int> PortNumber(const std::string& portName)
@@ -40,7 +40,7 @@ std::string AddressRangeText()
     char text[128];
     std::snprintf(text, sizeof text,
                   "Error: Modbus control address must be a number between %i and %i, inclusive.",
-                  kMinAddress, kMaxAddress);
+                  kMinModbusDeviceAddress, kMaxModbusDeviceAddress);
     return text;
 }
 
@@ -132,7 +132,7 @@ void CWizSelectPort::FillPortList()
     }
     for (int number = 1; number <= kPlainPortsUpTo; ++number) {
         if (m_foundPorts.count(number) == 0)
-            m_pPorts->addItem(QStringLiteral("COM%1").arg(number), number);
+            m_pPorts->addItem(QString::fromStdString(PortLabel(number)), number);
     }
 }
 
@@ -172,8 +172,7 @@ bool CWizSelectPort::OnWizardNext()
     m_pOptions->m_nComPort = m_pPorts->currentData().toInt();
     if (IsMeterProduct(m_pOptions->m_nProductId)) {
         m_pOptions->m_nPassthroughAddress = ReadWholeNumber(m_pAddress->text().toStdString());
-        if (m_pOptions->m_nPassthroughAddress < kMinAddress ||
-            m_pOptions->m_nPassthroughAddress > kMaxAddress) {
+        if (!IsModbusDeviceAddress(m_pOptions->m_nPassthroughAddress)) {
             ShowErrorBox(AddressRangeText());
             return false;
         }

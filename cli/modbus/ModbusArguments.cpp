@@ -1,6 +1,6 @@
 #include "cli/modbus/ModbusArguments.h"
-
-#include <cctype>
+#include "modbus/ModbusAddress.h"
+#include "platform/StrictNumber.h"
 
 namespace quillon {
 
@@ -33,46 +33,25 @@ const RequestEntry kRequests[] = {
     throw ModbusArgumentError(message);
 }
 
-bool AllOf(const std::string& text, size_t from, int (*accept)(int))
-{
-    if (from >= text.size()) {
-        return false;
-    }
-    for (size_t i = from; i < text.size(); ++i) {
-        if (!accept(static_cast<unsigned char>(text[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool HasHexPrefix(const std::string& text)
-{
-    return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-}
-
 // A number in decimal or with a 0x prefix in hex, at most `max`.
-unsigned long ParseNumber(const std::string& text, unsigned long max, const std::string& what)
+uint64_t ParseNumber(const std::string& text, uint64_t max, const std::string& what)
 {
-    const bool hex = HasHexPrefix(text);
-    const bool wellFormed = hex ? AllOf(text, 2, isxdigit) : AllOf(text, 0, isdigit);
-    if (!wellFormed || text.size() > 12) {
-        Fail("bad " + what + " '" + text + "'");
-    }
-    const unsigned long value = std::stoul(text, nullptr, hex ? 16 : 10);
-    if (value > max) {
-        Fail(what + " '" + text + "' is above " + std::to_string(max));
+    uint64_t value = 0;
+    switch (ReadStrictNumber(text, NumberBase::DecimalOrHex, max, value)) {
+    case NumberRead::Ok: return value;
+    case NumberRead::NotANumber: Fail("bad " + what + " '" + text + "'");
+    case NumberRead::TooLarge: Fail(what + " '" + text + "' is above " + std::to_string(max));
     }
     return value;
 }
 
 uint8_t ParseHexByte(const std::string& text)
 {
-    const size_t from = HasHexPrefix(text) ? 2 : 0;
-    if (!AllOf(text, from, isxdigit) || text.size() - from > 2) {
+    uint64_t value = 0;
+    if (ReadStrictNumber(text, NumberBase::Hex, 0xFF, value) != NumberRead::Ok) {
         Fail("bad hex byte '" + text + "'");
     }
-    return static_cast<uint8_t>(std::stoul(text.substr(from), nullptr, 16));
+    return static_cast<uint8_t>(value);
 }
 
 bool TakeValue(const std::string& arg, const std::string& prefix, std::string& value)
@@ -124,7 +103,7 @@ bool ApplyOption(const std::string& arg, ModbusCommand& command, OptionState& st
         }
         state.portGiven = true;
     } else if (TakeValue(arg, "-a", value)) {
-        command.slave = static_cast<uint8_t>(ParseNumber(value, 247, "slave address"));
+        command.slave = static_cast<uint8_t>(ParseNumber(value, kMaxModbusDeviceAddress, "slave address"));
         state.slaveGiven = true;
     } else if (TakeValue(arg, "--baud=", value)) {
         command.baud = static_cast<uint32_t>(ParseNumber(value, 4000000, "baud rate"));

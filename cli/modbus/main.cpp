@@ -5,21 +5,23 @@
 #include "cli/modbus/ModbusUsage.h"
 #include "core/ExitCodes.h"
 #include "modbus/LocalModbus.h"
+#include "modbus/ModbusLineSetup.h"
+#include "platform/PortNames.h"
 
 #include <iostream>
 
 namespace {
 
-void Configure(quillon::CLocalModbus& modbus, const quillon::ModbusCommand& command)
+quillon::ModbusLineSetup LineOf(const quillon::ModbusCommand& command)
 {
-    modbus.SetMode(command.ascii ? quillon::MODBUS_MODE_ASCII : quillon::MODBUS_MODE_RTU);
-    modbus.SetPort(command.port);
-    modbus.SetDataBits(8);
-    modbus.SetParity(command.parity);
-    modbus.SetStopBits(command.stopBits);
-    modbus.SetFlowControl(0);
-    modbus.SetResponseTimeout(command.timeoutMs);
-    modbus.SetRetries(command.retries);
+    quillon::ModbusLineSetup line;
+    line.m_nPort = command.port;
+    line.m_nMode = command.ascii ? quillon::MODBUS_MODE_ASCII : quillon::MODBUS_MODE_RTU;
+    line.m_nBaud = command.baud;
+    line.m_nParity = command.parity;
+    line.m_nStopBits = command.stopBits;
+    line.m_nResponseTimeoutMs = command.timeoutMs;
+    return line;
 }
 
 }  // namespace
@@ -38,9 +40,9 @@ int main(int argc, char** argv)
         return quillon::kExitSuccess;
     }
     quillon::CLocalModbus modbus;
-    Configure(modbus, command);
-    if (!modbus.Open(command.baud, command.parity)) {
-        std::cerr << "Error: unable to open COM" << command.port << " ("
+    modbus.SetRetries(command.retries);
+    if (!quillon::OpenModbusLine(modbus, LineOf(command))) {
+        std::cerr << "Error: unable to open " << quillon::PortLabel(command.port) << " ("
                   << modbus.GetOpenErrorText() << ")\n";
         return quillon::kExitRequestFailed;
     }

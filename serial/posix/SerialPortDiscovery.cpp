@@ -31,11 +31,6 @@ std::string SysfsRoot()
     return root && *root ? root : kRealSysfs;
 }
 
-std::string PortNameFor(int comNumber)
-{
-    return "COM" + std::to_string(comNumber);
-}
-
 // Reports every QUILLON_COM<n>=<device>; false when the callback said stop.
 bool ReportOverrides(SerialPortCallback callback, void* context)
 {
@@ -50,9 +45,9 @@ bool ReportOverrides(SerialPortCallback callback, void* context)
         const size_t nameStart = std::strlen(kOverridePrefix) - std::strlen("COM");
         const std::string portName = variable.substr(nameStart, equals - nameStart);
         const int comNumber = ComNumberFromPortName(portName);
-        if (comNumber == 0 || portName != PortNameFor(comNumber))  // only the form the lookup uses
+        if (comNumber == 0 || portName != PortLabel(comNumber))  // only the form the lookup uses
             continue;
-        const SerialPortInfo info{PortNameFor(comNumber),
+        const SerialPortInfo info{PortLabel(comNumber),
                                   variable.substr(0, equals) + " (" + variable.substr(equals + 1) + ")"};
         if (callback(context, info) == 0)
             return false;
@@ -100,7 +95,7 @@ bool ReportSysfsPorts(SerialPortCallback callback, void* context)
         const int comNumber = ComNumberForDeviceName(ttyName);
         if (comNumber == 0 || IsOverridden(comNumber) || !HasHardware(classDir + "/" + ttyName))
             continue;
-        const std::string portName = PortNameFor(comNumber);
+        const std::string portName = PortLabel(comNumber);
         if (callback(context, SerialPortInfo{portName, FriendlyName(root, ttyName, portName)}) == 0)
             break;
     }

@@ -48,6 +48,8 @@ std::vector<std::string> Expand(std::vector<std::string> boxes)
 const char kMultipleFiles[] =
     "Error: multiple firmware files given (with -f, drag and drop, or a combination)";
 const char kBadAddress[] = "Error: invalid Modbus address (must be a number above zero)";
+// The pass-through request carries the address in one byte: 300 would reach 44.
+const char kAddressOutOfRange[] = "Error: invalid Modbus address (must be a number between 1 and 247)";
 const char kBadReset[] = "Error: invalid modbus address for -r (must be between 0 and 247)";
 const char kBadBaud[] = "Error: invalid baud rate (must be a number greater than 0)";
 const char kBadCloseAfter[] = "Error: invalid closeafter duration (must be a number greater than 0)";
@@ -71,6 +73,9 @@ TEST(ParseOptions, StopsAtHelpOrAtTheFirstBadArgument)
         {"Quillon -a0", {kBadAddress}, 2},
         {"Quillon -a", {kBadAddress}, 2},
         {"Quillon -ax", {kBadAddress}, 2},
+        {"Quillon -a248", {kAddressOutOfRange}, 2},
+        {"Quillon -a300", {kAddressOutOfRange}, 2},
+        {"Quillon -a-5", {kAddressOutOfRange}, 2},
         {"Quillon -r=248", {kBadReset}, 2},
         {"Quillon -r=-1", {kBadReset}, 2},
         {"Quillon -r=5x", {kBadReset}, 2},
@@ -126,7 +131,7 @@ TEST(ParseOptions, AcceptsEveryOptionForm)
              EXPECT_EQ(d.m_nVerbosity, 0);
          }},
         {"Quillon -p99999999999", [](O o, D) { EXPECT_EQ(o.m_nComPort, 2147483647); }},
-        {"Quillon -a-5", [](O o, D) { EXPECT_EQ(o.m_nPassthroughAddress, -5); }},
+        {"Quillon -a247", [](O o, D) { EXPECT_EQ(o.m_nPassthroughAddress, 247); }},
         {"Quillon \"-a 7\"", [](O o, D) { EXPECT_EQ(o.m_nPassthroughAddress, 7); }},
         {"Quillon -r", [](O o, D) { EXPECT_EQ(o.m_resetRequest.at(0), 1); }},
         {"Quillon -rx", [](O o, D) { EXPECT_EQ(o.m_resetRequest.at(0), 1); }},

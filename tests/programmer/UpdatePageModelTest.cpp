@@ -150,7 +150,9 @@ TEST_F(UpdatePageModelTest, MeterPromptAndEstimates)
     EXPECT_EQ(m_model.HeadingText("Please turn on the %p now."), "Please plug the Arvena Meter into the controller now.");
 }
 
-TEST_F(UpdatePageModelTest, EveryLineReachesTheVerboseLogFile)
+// A few run texts end in their own line end; the list, the console and the
+// verbose log each show one line for them, with no blank line after it.
+TEST_F(UpdatePageModelTest, EveryLineReachesTheVerboseLogFileOnceWithoutItsOwnLineEnd)
 {
     char path[] = "/tmp/quillon-verbose-XXXXXX";
     const int fd = mkstemp(path);
@@ -158,6 +160,7 @@ TEST_F(UpdatePageModelTest, EveryLineReachesTheVerboseLogFile)
     close(fd);
     m_diagnostics.m_verboseLogStream.open(path);
     Post(WM_PROG_LOG, 0, 0, "     0.100: one");
+    Post(WM_PROG_LOG, 0, 0, "     0.200: * Error: unable to open Modbus port to control\n");
     Post(WM_PROG_FAILED);
     m_diagnostics.m_verboseLogStream.close();
 
@@ -165,7 +168,9 @@ TEST_F(UpdatePageModelTest, EveryLineReachesTheVerboseLogFile)
     std::stringstream text;
     text << in.rdbuf();
     std::remove(path);
-    EXPECT_EQ(text.str(), "     0.100: one\nUnable to program the KT control.\n"
+    EXPECT_EQ(m_view.m_lines.at(1), "run:      0.200: * Error: unable to open Modbus port to control");
+    EXPECT_EQ(text.str(), "     0.100: one\n     0.200: * Error: unable to open Modbus port to control\n"
+                          "Unable to program the KT control.\n"
                           "Please restart the program and try again.\n"
                           "If the problem persists, contact Kestrana Technical Support.\n");
 }
