@@ -5,7 +5,7 @@
 
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
-#include "ui/RunWorker.h"
+#include "ui/model/RunWorker.h"
 
 namespace quillon {
 

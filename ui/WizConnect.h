@@ -9,7 +9,7 @@
 #include "programmer/UpdatePageModel.h"
 #include "ui/ListBoxClipboard.h"
 #include "ui/QtMessageReceiver.h"
-#include "ui/RunWorker.h"
+#include "ui/model/RunWorker.h"
 #include "ui/WizPage.h"
 
 class QGridLayout;
