@@ -10,6 +10,7 @@ if [ "${1:-}" = "screenshot" ]; then
 elif [ "${1:-}" = "windows" ]; then
   packages=(
     g++-mingw-w64-x86-64-posix googletest
+    librsvg2-bin python3
     wine wine64
     zip unzip ccache
   )
