@@ -509,7 +509,7 @@ size_t CComPort::Enqueue(const uint8_t* bytes, size_t count)
     return accepted;
 }
 
-bool CComPort::PutByteToTxBuffer(uint8_t byte, int /*timeoutMs*/)
+bool CComPort::PutByteToTxBuffer(uint8_t byte)
 {
     std::unique_lock<std::mutex> lock(m_txMutex);
     const bool bQueued = WriteWhileIdle(lock, &byte, 1) == 1 || Enqueue(&byte, 1) == 1;
@@ -518,7 +518,7 @@ bool CComPort::PutByteToTxBuffer(uint8_t byte, int /*timeoutMs*/)
     return bQueued;
 }
 
-int CComPort::PutBytesToTxBuffer(const uint8_t* bytes, int count, int /*timeoutMs*/)
+int CComPort::PutBytesToTxBuffer(const uint8_t* bytes, int count)
 {
     if (count < 0 || bytes == nullptr)
         return -1;
@@ -547,7 +547,7 @@ void CComPort::SignalTxDone(bool done)
         m_txDoneEvent.Reset();
 }
 
-bool CComPort::WaitForTxDone(uint32_t timeoutMs, int /*unused*/)
+bool CComPort::WaitForTxDone(uint32_t timeoutMs)
 {
     return m_txDoneEvent.Wait(timeoutMs) == WaitResult::Object0;
 }

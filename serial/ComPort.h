@@ -34,9 +34,9 @@ public:
     // denied (...dialout...)"), empty when there was none; for the run's log.
     std::string GetLastSystemError() const;
 
-    bool PutByteToTxBuffer(uint8_t byte, int timeoutMs);
-    int PutBytesToTxBuffer(const uint8_t* bytes, int count, int timeoutMs);
-    bool WaitForTxDone(uint32_t timeoutMs, int unused);
+    bool PutByteToTxBuffer(uint8_t byte);
+    int PutBytesToTxBuffer(const uint8_t* bytes, int count);
+    bool WaitForTxDone(uint32_t timeoutMs);
     bool IsRxBufferEmpty(uint32_t lockTimeoutMs);
     int GetByteFromRxBuffer(uint32_t lockTimeoutMs);
 
