@@ -1,24 +1,86 @@
-#include "modbus/ModbusReplies.h"
+#include "modbus/RtuFraming.h"
 
-#include <algorithm>
-
+#include "modbus/FrameDump.h"
 #include "modbus/ModbusCrc.h"
-#include "modbus/ModbusFraming.h"
 #include "modbus/ModbusStatus.h"
+#include "platform/SerialDevice.h"
 
 namespace quillon {
 
 namespace {
 
 constexpr uint8_t kExceptionFlag = 0x80;
+constexpr size_t kReplyBufferSize = 256;
+constexpr size_t kFirstRead = 4;
+
+// Whether the two bytes after the first `length` carry their CRC; false when
+// those bytes lie outside the buffer.
+bool CrcMatches(const std::vector<uint8_t>& buffer, size_t length)
+{
+    if (length + 1 >= buffer.size()) {
+        return false;
+    }
+    const uint16_t crc = ModbusCrc16(buffer.data(), length);
+    return buffer[length] == (crc >> 8) && buffer[length + 1] == (crc & 0xFF);
+}
 
 }  // namespace
 
-int DecodeRtuReply(std::vector<uint8_t>& raw, size_t count, std::vector<uint8_t>& response,
-                   size_t expectedLength, size_t* receivedLength)
+CommTimeouts CRtuFraming::PortTimeouts(const FrameTimeouts& timeouts, uint32_t charTimeMs) const
+{
+    CommTimeouts t;
+    t.readInterval = timeouts.interCharMs;
+    t.readTotalMultiplier = charTimeMs;
+    t.readTotalConstant = timeouts.responseMs;
+    t.writeTotalMultiplier = charTimeMs;
+    t.writeTotalConstant = timeouts.responseMs;
+    return t;
+}
+
+FrameView CRtuFraming::BuildFrame(std::vector<uint8_t>& query, size_t length,
+                                  std::vector<uint8_t>& /*scratch*/) const
+{
+    if (query.size() < length + 2) {
+        query.resize(length + 2);
+    }
+    const uint16_t crc = ModbusCrc16(query.data(), length);
+    query[length] = static_cast<uint8_t>(crc >> 8);
+    query[length + 1] = static_cast<uint8_t>(crc & 0xFF);
+    return {query.data(), length + 2};
+}
+
+size_t CRtuFraming::ReplyBufferSize() const
+{
+    return kReplyBufferSize;
+}
+
+bool CRtuFraming::ReadReply(CSerialDevice& port, const FrameTimeouts& /*timeouts*/, std::FILE* trace,
+                            std::vector<uint8_t>& buffer, size_t& count) const
+{
+    // The port's own time-outs end both reads: the first takes 4 bytes, the
+    // second the rest; both end when the line has been silent for the
+    // inter-character time-out.
+    count = 0;
+    size_t received = 0;
+    if (!port.Read(buffer.data(), kFirstRead, received)) {
+        return false;
+    }
+    count = received;
+    if (received == kFirstRead) {
+        if (!port.Read(buffer.data() + kFirstRead, buffer.size() - kFirstRead, received, true)) {
+            return false;
+        }
+        count += received;
+    }
+    DumpFrame(trace, " ReadResponse", buffer.data(), count);
+    return true;
+}
+
+int CRtuFraming::DecodeReply(std::vector<uint8_t>& raw, size_t count, std::vector<uint8_t>& response,
+                             size_t expectedLength, size_t* receivedLength) const
 {
     if (raw[1] > kExceptionFlag) {
-        return RtuCrcMatches(raw, 3) ? MODBUS_EXCEPTION_BASE + raw[2] : MODBUS_CRC_ERROR;
+        return CrcMatches(raw, 3) ? MODBUS_EXCEPTION_BASE + raw[2] : MODBUS_CRC_ERROR;
     }
     // Without a length the CRC runs over the whole frame, check field included,
     // against the two zero bytes after it: 0000 exactly when the frame is right.
@@ -26,40 +88,12 @@ int DecodeRtuReply(std::vector<uint8_t>& raw, size_t count, std::vector<uint8_t>
     // frame followed by those zeros would pass.
     const size_t checked = expectedLength != 0 ? expectedLength : count;
     const bool tooShort = expectedLength != 0 && count < expectedLength + 2;
-    if (tooShort || !RtuCrcMatches(raw, checked)) {
+    if (tooShort || !CrcMatches(raw, checked)) {
         return MODBUS_CRC_ERROR;
     }
     const size_t length = (expectedLength == 0 && count > 2) ? count - 2 : expectedLength;
     raw.resize(length);
     response = raw;
-    if (receivedLength != nullptr) {
-        *receivedLength = length;
-    }
-    return MODBUS_OK;
-}
-
-int DecodeAsciiReply(const std::vector<uint8_t>& raw, size_t count, std::vector<uint8_t>& response,
-                     size_t* receivedLength)
-{
-    if (count < 5) {
-        return MODBUS_CRC_ERROR;
-    }
-    // ":" address function data LRC CR LF, two characters per byte.
-    const size_t length = (count - 5) / 2;
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i) {
-        bytes[i] = DecodeHexByte(&raw[1 + 2 * i]);
-    }
-    if (DecodeHexByte(&raw[count - 4]) != ModbusLrc(bytes.data(), length)) {
-        return MODBUS_CRC_ERROR;
-    }
-    if (DecodeHexByte(&raw[3]) > kExceptionFlag) {
-        return MODBUS_EXCEPTION_BASE + DecodeHexByte(&raw[5]);
-    }
-    if (response.size() < length) {
-        response.resize(length);
-    }
-    std::copy(bytes.begin(), bytes.end(), response.begin());
     if (receivedLength != nullptr) {
         *receivedLength = length;
     }
