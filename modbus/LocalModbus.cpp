@@ -1,7 +1,9 @@
 #include "modbus/LocalModbus.h"
 
+#include "modbus/AsciiFraming.h"
 #include "modbus/FrameDump.h"
 #include "modbus/ModbusStatus.h"
+#include "modbus/RtuFraming.h"
 #include "platform/BaudRates.h"
 #include "platform/Clock.h"
 #include "platform/Deadline.h"
@@ -107,10 +109,7 @@ bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
 // Any mode but ASCII frames as RTU.
 const CModbusFraming& CLocalModbus::Framing() const
 {
-    if (m_nMode == MODBUS_MODE_ASCII) {
-        return m_asciiFraming;
-    }
-    return m_rtuFraming;
+    return m_nMode == MODBUS_MODE_ASCII ? AsciiFraming() : RtuFraming();
 }
 
 CommTimeouts CLocalModbus::ModeTimeouts(uint32_t charTimeMs) const

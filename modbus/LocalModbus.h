@@ -4,9 +4,8 @@
 // It keeps the port, the lock, the settings and the transaction steps; what
 // differs between the two framings is asked of the one the mode chooses.
 
-#include "modbus/AsciiFraming.h"
 #include "modbus/Modbus.h"
-#include "modbus/RtuFraming.h"
+#include "modbus/ModbusFraming.h"
 #include "platform/SerialDevice.h"
 
 #include <cstdint>
@@ -91,8 +90,6 @@ private:
     int m_nMode = MODBUS_MODE_RTU;
     std::vector<uint8_t> m_rxBuffer;  // the reply read, and the ASCII frame sent
     std::string m_strOpenError;
-    const CRtuFraming m_rtuFraming{};
-    const CAsciiFraming m_asciiFraming{};
 };
 
 }  // namespace quillon

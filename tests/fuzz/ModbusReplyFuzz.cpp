@@ -55,7 +55,7 @@ public:
         const std::vector<uint8_t> reply = m_input.Chunk();
         if (reply.empty())
             return quillon::MODBUS_TIMEOUT;
-        const quillon::CModbusFraming& framing = m_bAscii ? Base(m_ascii) : Base(m_rtu);
+        const quillon::CModbusFraming& framing = m_bAscii ? quillon::AsciiFraming() : quillon::RtuFraming();
         std::vector<uint8_t> raw(framing.ReplyBufferSize(), 0);
         const size_t count = std::min(reply.size(), raw.size());
         std::copy(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(count), raw.begin());
@@ -63,12 +63,8 @@ public:
     }
 
 private:
-    static const quillon::CModbusFraming& Base(const quillon::CModbusFraming& framing) { return framing; }
-
     CFuzzInput& m_input;
     bool m_bAscii;
-    const quillon::CRtuFraming m_rtu{};
-    const quillon::CAsciiFraming m_ascii{};
 };
 
 void Request(CCannedLineModbus& modbus, unsigned which, uint8_t slave, uint16_t address, uint16_t count)
