@@ -47,7 +47,7 @@ file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/p
 # The serial device, which the Modbus framings read replies from.
 serial_device_parts=(platform/posix/SerialDevice.cpp platform/posix/TermiosLine.cpp platform/posix/LineSpeed.cpp
   platform/posix/LowLatencyMode.cpp platform/posix/Event.cpp platform/Deadline.cpp platform/PortNames.cpp
-  platform/posix/PortNames.cpp platform/posix/SystemError.cpp)
+  platform/posix/PortNames.cpp platform/StrictNumber.cpp platform/posix/SystemError.cpp)
 
 build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp "${file_parts[@]}"
 build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/RtuFraming.cpp \
