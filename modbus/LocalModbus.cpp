@@ -1,9 +1,9 @@
 #include "modbus/LocalModbus.h"
 
-#include "modbus/ModbusCrc.h"
-#include "modbus/ModbusFraming.h"
-#include "modbus/ModbusReplies.h"
+#include "modbus/AsciiFraming.h"
+#include "modbus/FrameDump.h"
 #include "modbus/ModbusStatus.h"
+#include "modbus/RtuFraming.h"
 #include "platform/BaudRates.h"
 #include "platform/Clock.h"
 #include "platform/Deadline.h"
@@ -20,7 +20,6 @@ namespace quillon {
 namespace {
 
 constexpr size_t kRxBufferSize = 512;
-constexpr size_t kRtuFirstRead = 4;
 
 // Puts the port's time-outs back when the exchange that changed them ends.
 class TimeoutsRestorer {
@@ -108,18 +107,15 @@ bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
     return false;
 }
 
+// Any mode but ASCII frames as RTU.
+const CModbusFraming& CLocalModbus::Framing() const
+{
+    return m_nMode == MODBUS_MODE_ASCII ? AsciiFraming() : RtuFraming();
+}
+
 CommTimeouts CLocalModbus::ModeTimeouts(uint32_t charTimeMs) const
 {
-    if (m_nMode != MODBUS_MODE_RTU) {
-        return CommTimeouts::ImmediateReads();  // the ASCII reader times the line itself
-    }
-    CommTimeouts t;
-    t.readInterval = m_nInterCharTimeout;
-    t.readTotalMultiplier = charTimeMs;
-    t.readTotalConstant = m_nResponseTimeout;
-    t.writeTotalMultiplier = charTimeMs;
-    t.writeTotalConstant = m_nResponseTimeout;
-    return t;
+    return Framing().PortTimeouts(Timeouts(), charTimeMs);
 }
 
 bool CLocalModbus::Close()
@@ -143,28 +139,24 @@ int CLocalModbus::Transact(std::vector<uint8_t>& query, size_t queryLength,
     if (!IsOpen()) {
         return MODBUS_PORT_NOT_OPEN;
     }
-    if (m_nMode == MODBUS_MODE_ASCII) {
-        return TransactAscii(query, queryLength, response, receivedLength);
-    }
-    AppendRtuCrc(query, queryLength);
+    const CModbusFraming& framing = Framing();
+    const FrameView frame = framing.BuildFrame(query, queryLength, m_rxBuffer);
     size_t count = 0;
-    const int status = SendAndReceive(query.data(), queryLength + 2, kRtuReplyBufferSize, count);
+    const int status = SendAndReceive(framing, frame, count);
     if (status != MODBUS_OK) {
         return status;
     }
-    return DecodeRtuReply(m_rxBuffer, count, response, expectedLength, receivedLength);
+    return framing.DecodeReply(m_rxBuffer, count, response, expectedLength, receivedLength);
 }
 
-int CLocalModbus::SendAndReceive(const uint8_t* frame, size_t length, size_t replyBufferSize,
-                                 size_t& count)
+int CLocalModbus::SendAndReceive(const CModbusFraming& framing, const FrameView& frame, size_t& count)
 {
     Purge();
-    if (!WriteQuery(frame, length)) {
+    if (!WriteQuery(frame.data, frame.length)) {
         return MODBUS_WRITE_ERROR;
     }
-    m_rxBuffer.assign(replyBufferSize, 0);
-    const bool read = m_nMode == MODBUS_MODE_ASCII ? ReadResponseAscii(count) : ReadResponse(count);
-    if (!read) {
+    m_rxBuffer.assign(framing.ReplyBufferSize(), 0);
+    if (!framing.ReadReply(m_port, Timeouts(), m_pTrace, m_rxBuffer, count)) {
         return MODBUS_READ_ERROR;
     }
     return count == 0 ? MODBUS_TIMEOUT : MODBUS_OK;
@@ -173,12 +165,12 @@ int CLocalModbus::SendAndReceive(const uint8_t* frame, size_t length, size_t rep
 int CLocalModbus::SendNoReply(std::vector<uint8_t>& query, size_t queryLength)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!IsOpen() || m_nMode == MODBUS_MODE_ASCII) {
+    if (!IsOpen() || !Framing().CanSendWithoutReply()) {
         return MODBUS_PORT_NOT_OPEN;
     }
-    AppendRtuCrc(query, queryLength);
+    const FrameView frame = Framing().BuildFrame(query, queryLength, m_rxBuffer);
     Purge();
-    return WriteQuery(query.data(), queryLength + 2) ? MODBUS_OK : MODBUS_WRITE_ERROR;
+    return WriteQuery(frame.data, frame.length) ? MODBUS_OK : MODBUS_WRITE_ERROR;
 }
 
 bool CLocalModbus::WriteQuery(const uint8_t* frame, size_t length)
@@ -205,71 +197,6 @@ bool CLocalModbus::WaitForOutputDrained(uint32_t limitMs)
             return false;
         }
         SleepMs(1);
-    }
-}
-
-bool CLocalModbus::ReadResponse(size_t& count)
-{
-    // The first read takes 4 bytes, the second the rest; both end when the line
-    // has been silent for the inter-character time-out.
-    count = 0;
-    size_t received = 0;
-    if (!m_port.Read(m_rxBuffer.data(), kRtuFirstRead, received)) {
-        return false;
-    }
-    count = received;
-    if (received == kRtuFirstRead) {
-        if (!m_port.Read(m_rxBuffer.data() + kRtuFirstRead, m_rxBuffer.size() - kRtuFirstRead,
-                         received, true)) {
-            return false;
-        }
-        count += received;
-    }
-    DumpFrame(m_pTrace, " ReadResponse", m_rxBuffer.data(), count);
-    return true;
-}
-
-int CLocalModbus::TransactAscii(const std::vector<uint8_t>& query, size_t queryLength,
-                                std::vector<uint8_t>& response, size_t* receivedLength)
-{
-    m_rxBuffer = EncodeAsciiFrame(query, queryLength);
-    size_t count = 0;
-    const int status = SendAndReceive(m_rxBuffer.data(), m_rxBuffer.size(), kRxBufferSize, count);
-    if (status != MODBUS_OK) {
-        return status;
-    }
-    return DecodeAsciiReply(m_rxBuffer, count, response, receivedLength);
-}
-
-bool CLocalModbus::ReadResponseAscii(size_t& count)
-{
-    // The response time-out holds until the first character, the
-    // inter-character time-out after each one.
-    count = 0;
-    CDeadline silenceEnd = CDeadline::In(m_nResponseTimeout);
-    for (;;) {
-        const InputWait ready = m_port.WaitForInput(silenceEnd);
-        if (ready == InputWait::Failed || ready == InputWait::HungUp) {
-            return false;
-        }
-        if (ready != InputWait::Input) {
-            return true;  // silent for the time in force: the bytes so far are the reply
-        }
-        if (count >= m_rxBuffer.size()) {
-            return false;
-        }
-        size_t received = 0;
-        if (!m_port.Read(&m_rxBuffer[count], 1, received)) {
-            return false;
-        }
-        if (received == 0) {
-            continue;
-        }
-        ++count;
-        silenceEnd = CDeadline::In(m_nInterCharTimeout);
-        if (count > 5 && m_rxBuffer[count - 2] == '\r' && m_rxBuffer[count - 1] == '\n') {
-            return true;
-        }
     }
 }
 

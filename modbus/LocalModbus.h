@@ -1,8 +1,11 @@
 #pragma once
 // The Modbus master on a local serial port: RTU (or ASCII) framing over a port
 // it opens itself, with synchronous I/O and the time-outs of the serial line.
+// It keeps the port, the lock, the settings and the transaction steps; what
+// differs between the two framings is asked of the one the mode chooses.
 
 #include "modbus/Modbus.h"
+#include "modbus/ModbusFraming.h"
 #include "platform/SerialDevice.h"
 
 #include <cstdint>
@@ -63,17 +66,14 @@ public:
 
 private:
     bool OpenDevice(const SerialLineSettings& line);
+    const CModbusFraming& Framing() const;
+    FrameTimeouts Timeouts() const { return {m_nResponseTimeout, m_nInterCharTimeout}; }
     CommTimeouts ModeTimeouts(uint32_t charTimeMs) const;
     // Purges, writes the frame and reads the reply into m_rxBuffer: 0 with its
     // byte count, or the transport status.
-    int SendAndReceive(const uint8_t* frame, size_t length, size_t replyBufferSize,
-                       size_t& count);
+    int SendAndReceive(const CModbusFraming& framing, const FrameView& frame, size_t& count);
     bool WriteQuery(const uint8_t* frame, size_t length);
     bool WaitForOutputDrained(uint32_t limitMs);
-    bool ReadResponse(size_t& count);
-    int TransactAscii(const std::vector<uint8_t>& query, size_t queryLength,
-                      std::vector<uint8_t>& response, size_t* receivedLength);
-    bool ReadResponseAscii(size_t& count);
     uint16_t RawExchangeIo(const std::vector<uint8_t>& out, size_t outLength,
                            std::vector<uint8_t>& in, size_t maxIn, uint16_t& receivedCount,
                            uint32_t timeoutMs);
@@ -88,7 +88,7 @@ private:
     uint8_t m_nFlowControl = 0;
     uint8_t m_nStopBits = 0;
     int m_nMode = MODBUS_MODE_RTU;
-    std::vector<uint8_t> m_rxBuffer;
+    std::vector<uint8_t> m_rxBuffer;  // the reply read, and the ASCII frame sent
     std::string m_strOpenError;
 };
 

@@ -41,7 +41,7 @@ RunEnd CAttentionHandshake::Attempt()
         m_nAttempts = 0;
         ReopenPort();
     }
-    m_port.PutByteToTxBuffer(BL_ATTENTION, kPortQueueTimeoutMs);
+    m_port.PutByteToTxBuffer(BL_ATTENTION);
 
     const RxWaitOutcome wait = WaitForRxBytes(
         m_port, m_state.m_cancelEvent, CDeadline::In(kAttemptWaitMs));

@@ -8,7 +8,6 @@
 #include "modbus/ModbusLineSetup.h"
 #include "platform/PortNames.h"
 #include "programmer/CancellableWait.h"
-#include "programmer/PortCallTimeouts.h"
 #include "programmer/PortOpenReason.h"
 
 namespace quillon {
@@ -81,8 +80,8 @@ RunEnd SendResetFrame(RunState& state, CComPort& port, const std::string& device
     for (int copy = 0; copy < 2; ++copy) {
         if (!PauseUnlessCancelled(state.m_cancelEvent, kResetPauseMs))
             return 0;
-        port.PutBytesToTxBuffer(frame.data(), static_cast<int>(frame.size()), kPortQueueTimeoutMs);
-        port.WaitForTxDone(kTxDoneTimeoutMs, 0);
+        port.PutBytesToTxBuffer(frame.data(), static_cast<int>(frame.size()));
+        port.WaitForTxDone(kTxDoneTimeoutMs);
     }
     port.Close();
     return std::nullopt;

@@ -1,12 +1,11 @@
 #pragma once
-// The time-outs the run passes to every call on its port: the receive buffer's
-// lock, and the (unused) queueing time-out.
+// The time-out the run passes to every call on its port that takes the
+// receive buffer's lock.
 
 #include <cstdint>
 
 namespace quillon {
 
 constexpr uint32_t kPortLockTimeoutMs = 1000;
-constexpr int kPortQueueTimeoutMs = 1000;
 
 }  // namespace quillon

@@ -44,8 +44,7 @@ RunEnd CRecordTransfer::SendRecord()
     CRunReporter& reporter = m_state.m_hWnd;
     uint8_t block[kSendBufferSize];
     const uint32_t length = m_state.m_options.m_records[m_nRecord].GetTransmitBytes(block, sizeof block);
-    if (m_port.PutBytesToTxBuffer(block, static_cast<int>(length), kPortQueueTimeoutMs) <
-        static_cast<int>(length)) {
+    if (m_port.PutBytesToTxBuffer(block, static_cast<int>(length)) < static_cast<int>(length)) {
         reporter.PostLog(LogLineKind::Error, "* Error: Overran COM port TX buffer");
         return reporter.PostFailed(kFailTxQueueOverrun);
     }

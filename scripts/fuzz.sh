@@ -44,10 +44,15 @@ run() {
 
 # Reading a file, as the reader and the option parser do.
 file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp)
+# The serial device, which the Modbus framings read replies from.
+serial_device_parts=(platform/posix/SerialDevice.cpp platform/posix/TermiosLine.cpp platform/posix/LineSpeed.cpp
+  platform/posix/LowLatencyMode.cpp platform/posix/Event.cpp platform/Deadline.cpp platform/PortNames.cpp
+  platform/posix/PortNames.cpp platform/StrictNumber.cpp platform/posix/SystemError.cpp)
 
 build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp "${file_parts[@]}"
-build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/ModbusReplies.cpp \
-  modbus/ModbusFraming.cpp modbus/ModbusCrc.cpp modbus/ModbusException.cpp modbus/ModbusStatus.cpp \
+build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/RtuFraming.cpp \
+  modbus/AsciiFraming.cpp modbus/FrameDump.cpp modbus/ModbusCrc.cpp modbus/ModbusException.cpp \
+  modbus/ModbusStatus.cpp "${serial_device_parts[@]}" \
   platform/Clock.cpp platform/posix/LocalTime.cpp
 build option-parser-fuzz tests/fuzz/OptionParserFuzz.cpp core/OptionParser.cpp core/CommandLineSplit.cpp \
   core/NumberReaders.cpp core/ResetRequest.cpp core/Usage.cpp core/ProgramOptions.cpp platform/MessageBox.cpp \

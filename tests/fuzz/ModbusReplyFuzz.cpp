@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "modbus/AsciiFraming.h"
 #include "modbus/Modbus.h"
 #include "modbus/ModbusException.h"
-#include "modbus/ModbusReplies.h"
 #include "modbus/ModbusStatus.h"
+#include "modbus/RtuFraming.h"
 
 namespace {
-
-constexpr size_t kAsciiReplyBufferSize = 512;
 
 class CFuzzInput {
 public:
@@ -41,7 +40,7 @@ private:
 };
 
 // A master whose line hands back the input's replies, read into the same
-// buffers and decoded by the same functions as on a real port.
+// buffers and decoded by the same framings as on a real port.
 class CCannedLineModbus : public quillon::CModbus {
 public:
     CCannedLineModbus(CFuzzInput& input, bool ascii) : CModbus(nullptr), m_input(input), m_bAscii(ascii) {}
@@ -56,11 +55,11 @@ public:
         const std::vector<uint8_t> reply = m_input.Chunk();
         if (reply.empty())
             return quillon::MODBUS_TIMEOUT;
-        std::vector<uint8_t> raw(m_bAscii ? kAsciiReplyBufferSize : quillon::kRtuReplyBufferSize, 0);
+        const quillon::CModbusFraming& framing = m_bAscii ? quillon::AsciiFraming() : quillon::RtuFraming();
+        std::vector<uint8_t> raw(framing.ReplyBufferSize(), 0);
         const size_t count = std::min(reply.size(), raw.size());
         std::copy(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(count), raw.begin());
-        return m_bAscii ? quillon::DecodeAsciiReply(raw, count, response, receivedLength)
-                        : quillon::DecodeRtuReply(raw, count, response, expectedLength, receivedLength);
+        return framing.DecodeReply(raw, count, response, expectedLength, receivedLength);
     }
 
 private:

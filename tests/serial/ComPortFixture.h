@@ -22,17 +22,17 @@ class CComPortTestAccess {
 public:
     static bool PutBytesToRxBuffer(CComPort& port, const std::vector<uint8_t>& bytes)
     {
-        return port.PutBytesToRxBuffer(bytes.data(), static_cast<int>(bytes.size()), 1000);
+        return port.m_rxBuffer.Put(bytes.data(), static_cast<int>(bytes.size()), 1000);
     }
     template <typename Fn>
     static void WithRxLock(CComPort& port, Fn fn)
     {
-        std::lock_guard<std::timed_mutex> lock(port.m_rxMutex);
+        std::lock_guard<std::timed_mutex> lock(port.m_rxBuffer.m_mutex);
         fn();
     }
     static int Trace(CComPort& port, const std::string& message)
     {
-        return port.Trace("%s", message.c_str());
+        return port.m_trace.Trace("%s", message.c_str());
     }
 };
 

@@ -15,9 +15,9 @@ TEST_F(ComPortTest, BytesTravelBothWaysInOrderAcrossChunks)
 {
     ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 115200), 0);
     const std::vector<uint8_t> sent = CountingBytes(200, 7);
-    ASSERT_EQ(m_port->PutBytesToTxBuffer(sent.data(), 200, 1000), 200);
+    ASSERT_EQ(m_port->PutBytesToTxBuffer(sent.data(), 200), 200);
     EXPECT_EQ(m_pty.Read(200), sent);
-    EXPECT_TRUE(m_port->WaitForTxDone(2000, 0));
+    EXPECT_TRUE(m_port->WaitForTxDone(2000));
 
     const std::vector<uint8_t> received = CountingBytes(700, 3);
     m_pty.Write(received);
@@ -102,17 +102,17 @@ TEST_F(ComPortTest, TransmitQueueIsCappedAt1024Bytes)
 {
     // A closed port works on its queue alone.
     const std::vector<uint8_t> bytes = CountingBytes(1024);
-    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), 1000, 1000), 1000);
-    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), 100, 1000), 24);
-    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), 100, 1000), 0);
-    EXPECT_FALSE(m_port->PutByteToTxBuffer(0x55, 1000));
-    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), -1, 1000), -1);
-    EXPECT_EQ(m_port->PutBytesToTxBuffer(nullptr, 1, 1000), -1);
-    EXPECT_FALSE(m_port->WaitForTxDone(0, 0));
+    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), 1000), 1000);
+    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), 100), 24);
+    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), 100), 0);
+    EXPECT_FALSE(m_port->PutByteToTxBuffer(0x55));
+    EXPECT_EQ(m_port->PutBytesToTxBuffer(bytes.data(), -1), -1);
+    EXPECT_EQ(m_port->PutBytesToTxBuffer(nullptr, 1), -1);
+    EXPECT_FALSE(m_port->WaitForTxDone(0));
 
     // Bytes queued while closed are discarded by Open.
     ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 9600), 0);
-    EXPECT_TRUE(m_port->PutByteToTxBuffer(0x55, 1000));
+    EXPECT_TRUE(m_port->PutByteToTxBuffer(0x55));
     EXPECT_EQ(m_pty.Read(2, 300), std::vector<uint8_t>{0x55});
 }
 
@@ -123,16 +123,16 @@ TEST_F(ComPortTest, TransmitDoneIsLoweredOnlyByPutBytes)
 {
     ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 9600), 0);
     const uint8_t byte = 0x5A;
-    ASSERT_EQ(m_port->PutBytesToTxBuffer(&byte, 0, 1000), 0);
-    EXPECT_TRUE(m_port->WaitForTxDone(5000, 0)) << "no data signal: done stays lowered";
+    ASSERT_EQ(m_port->PutBytesToTxBuffer(&byte, 0), 0);
+    EXPECT_TRUE(m_port->WaitForTxDone(5000)) << "no data signal: done stays lowered";
     ASSERT_EQ(m_port->Close(), 0);
 
     // Closed: no transmit thread, the signals show what the queue calls did.
     for (size_t i = 0; i < CComPort::kTxQueueLimit; ++i)
-        ASSERT_TRUE(m_port->PutByteToTxBuffer(byte, 1000));
-    EXPECT_TRUE(m_port->WaitForTxDone(0, 0)) << "PutByteToTxBuffer leaves done alone";
-    EXPECT_EQ(m_port->PutBytesToTxBuffer(&byte, 1, 1000), 0);
-    EXPECT_FALSE(m_port->WaitForTxDone(0, 0)) << "lowered although nothing was queued";
+        ASSERT_TRUE(m_port->PutByteToTxBuffer(byte));
+    EXPECT_TRUE(m_port->WaitForTxDone(0)) << "PutByteToTxBuffer leaves done alone";
+    EXPECT_EQ(m_port->PutBytesToTxBuffer(&byte, 1), 0);
+    EXPECT_FALSE(m_port->WaitForTxDone(0)) << "lowered although nothing was queued";
 }
 
 TEST(ComPortErrorText, EveryCodeHasItsText)

@@ -31,9 +31,9 @@ TEST_F(ComPortTraceTest, EveryLineHasTheElapsedTimePrefixAndChunksAreDumped)
 {
     ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 57600), 0);
     const std::vector<uint8_t> sent = CountingBytes(200);
-    ASSERT_EQ(m_port->PutBytesToTxBuffer(sent.data(), 200, 1000), 200);
+    ASSERT_EQ(m_port->PutBytesToTxBuffer(sent.data(), 200), 200);
     ASSERT_EQ(m_pty.Read(200).size(), 200u);
-    ASSERT_TRUE(m_port->WaitForTxDone(2000, 0));
+    ASSERT_TRUE(m_port->WaitForTxDone(2000));
     m_pty.Write({0x01, 0xFE});
     ASSERT_EQ(Receive(2), (std::vector<uint8_t>{0x01, 0xFE}));
     EXPECT_EQ(m_port->GetByteFromRxBuffer(1000), -1);
