@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+
+#include "TestSupport.h"
 #include "ui/model/PlacementRecord.h"
 
 namespace quillon {
@@ -48,6 +52,35 @@ TEST(PlacementRecordTest, OffScreenPlacementsArePulledBack)
         EXPECT_EQ(PullOntoScreen(c.normal, screens), c.expected)
             << c.normal.m_nLeft << "," << c.normal.m_nTop;
     EXPECT_EQ(PullOntoScreen({5000, 0, 5100, 100}, {}), (PlacementRect{5000, 0, 5100, 100}));
+}
+
+TEST(PlacementRecordTest, StoredPlacementIsReadOnlyWhenWhole)
+{
+    test::CTempDir dir;
+#ifndef _WIN32
+    setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+#endif
+    CSettingsStore store("quillon-placement-test-" +
+                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    EXPECT_FALSE(ReadStoredPlacement(store));
+
+    PlacementRecord record;
+    record.m_normal = {10, 20, 330, 260};
+    ASSERT_TRUE(StorePlacement(store, record));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(store.GetProfileBinary("MainWindow", "WindowPlacement", bytes));
+    EXPECT_EQ(bytes, record.ToBytes());
+    const std::optional<PlacementRecord> read = ReadStoredPlacement(store);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->m_normal, record.m_normal);
+
+    // Another size, or an empty rectangle: as if nothing were stored.
+    bytes.push_back(0);
+    store.WriteProfileBinary("MainWindow", "WindowPlacement", bytes);
+    EXPECT_FALSE(ReadStoredPlacement(store));
+    record.m_normal = {10, 20, 10, 260};
+    StorePlacement(store, record);
+    EXPECT_FALSE(ReadStoredPlacement(store));
 }
 
 }  // namespace

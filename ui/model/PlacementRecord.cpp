@@ -8,6 +8,9 @@ namespace {
 
 constexpr int kFieldCount = 11;
 
+const char kSection[] = "MainWindow";
+const char kEntry[] = "WindowPlacement";
+
 // How much of the top edge must be on a screen for the window to be dragged back.
 constexpr int32_t kReachableWidth = 48;
 constexpr int32_t kTitleBarHeight = 24;
@@ -80,6 +83,22 @@ std::optional<PlacementRecord> PlacementRecord::FromBytes(const std::vector<uint
     record.m_nMaxY = fields[6];
     record.m_normal = {fields[7], fields[8], fields[9], fields[10]};
     return record;
+}
+
+std::optional<PlacementRecord> ReadStoredPlacement(const CSettingsStore& store)
+{
+    std::vector<uint8_t> bytes;
+    if (!store.GetProfileBinary(kSection, kEntry, bytes))
+        return std::nullopt;
+    std::optional<PlacementRecord> record = PlacementRecord::FromBytes(bytes);
+    if (!record || !record->m_normal.IsValid())
+        return std::nullopt;
+    return record;
+}
+
+bool StorePlacement(CSettingsStore& store, const PlacementRecord& record)
+{
+    return store.WriteProfileBinary(kSection, kEntry, record.ToBytes());
 }
 
 PlacementRect PullOntoScreen(const PlacementRect& normal,

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/SettingsStore.h"
+
 namespace quillon {
 
 // Edges in pixels; right and bottom are exclusive.
@@ -40,6 +42,12 @@ struct PlacementRecord {
     // Nothing for a value of any other size.
     static std::optional<PlacementRecord> FromBytes(const std::vector<uint8_t>& bytes);
 };
+
+// The record kept as "WindowPlacement" in the section "MainWindow": nothing
+// when the value is missing, of another size or without a normal rectangle.
+std::optional<PlacementRecord> ReadStoredPlacement(const CSettingsStore& store);
+// false when it could not be written.
+bool StorePlacement(CSettingsStore& store, const PlacementRecord& record);
 
 // The rectangle moved (and if need be shrunk) onto the first work area when
 // its title bar lies on none of them: a placement saved on a screen that is

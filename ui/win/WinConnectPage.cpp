@@ -100,19 +100,19 @@ void CWinConnectPage::SetState(UpdatePageState state)
         m_sheet.SetWizardButtons(CUpdatePageController::WizardButtons(state));
         break;
     case UpdatePageState::Succeeded:
-        ShowOutcome(IDC_SUCCESS);
+        ShowOutcome(IDC_SUCCESS, state);
         break;
     case UpdatePageState::Failed:
-        ShowOutcome(IDC_FAILURE);
+        ShowOutcome(IDC_FAILURE, state);
         break;
     }
 }
 
-void CWinConnectPage::ShowOutcome(int pictureId)
+void CWinConnectPage::ShowOutcome(int pictureId, UpdatePageState state)
 {
     // The Finish text first; the sheet takes the enabling from its queue after it.
     m_sheet.SetFinishText("E&xit");
-    m_sheet.SetWizardButtons(kWizFinish);
+    m_sheet.SetWizardButtons(CUpdatePageController::WizardButtons(state));
     ShowItem(IDC_PROGRESS, false);
     // The advice may take two lines: it takes the hidden bar's room as well.
     RECT status{};

@@ -31,7 +31,7 @@ private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
     void SetState(UpdatePageState state) override;
-    void ShowOutcome(int pictureId);
+    void ShowOutcome(int pictureId, UpdatePageState state);
 
     AppDiagnostics& m_diagnostics;
     CUpdatePageController m_controller;

@@ -44,7 +44,11 @@ void CWinFilePage::OnCommand(int id, int code)
 {
     if (id != IDC_BROWSE || code != BN_CLICKED)
         return;
-    m_model.OnBrowse(ChooseFile());
+    const std::optional<std::string> chosen = ChooseFile();
+    // Cancelled: even a path typed meanwhile stays as it is.
+    if (!chosen)
+        return;
+    m_model.OnBrowse(chosen);
     ShowFile();
 }
 

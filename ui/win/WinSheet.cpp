@@ -17,8 +17,6 @@ namespace quillon {
 
 namespace {
 
-const char kSection[] = "MainWindow";
-const char kPlacementEntry[] = "WindowPlacement";
 constexpr UINT_PTR kSubclassId = 1;
 
 // PropertySheetW's callback takes no context; there is one wizard at a time.
@@ -205,11 +203,8 @@ void CWinSheet::EndWizard()
 
 void CWinSheet::ApplyStoredPlacement()
 {
-    std::vector<uint8_t> bytes;
-    if (!m_store.GetProfileBinary(kSection, kPlacementEntry, bytes))
-        return;
-    const std::optional<PlacementRecord> record = PlacementRecord::FromBytes(bytes);
-    if (!record || !record->m_normal.IsValid())
+    const std::optional<PlacementRecord> record = ReadStoredPlacement(m_store);
+    if (!record)
         return;
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -231,6 +226,7 @@ void CWinSheet::ApplyStoredPlacement()
 
 void CWinSheet::StorePlacement()
 {
+    static_assert(sizeof(WINDOWPLACEMENT) == PlacementRecord::kSize, "the record is WINDOWPLACEMENT");
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(m_hWnd, &placement))
@@ -245,7 +241,7 @@ void CWinSheet::StorePlacement()
     record.m_nMaxY = placement.ptMaxPosition.y;
     const RECT& normal = placement.rcNormalPosition;
     record.m_normal = {normal.left, normal.top, normal.right, normal.bottom};
-    m_store.WriteProfileBinary(kSection, kPlacementEntry, record.ToBytes());
+    quillon::StorePlacement(m_store, record);
 }
 
 }  // namespace quillon
