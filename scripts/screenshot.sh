@@ -21,12 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number on the descriptor given.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x960x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-read -r -t 10 display_number <&"$display_fd"
-export DISPLAY=":$display_number"
+source scripts/xvfb.sh
+start_xvfb 1280x960x24
 
 exec {devsim_out}< <(exec ./build/quillon-devsim --product 5 --expect build/sample.ktc --pace)
 pids+=($!)

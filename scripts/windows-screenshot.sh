@@ -29,11 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1600x1200x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-read -r -t 10 display_number <&"$display_fd"
-export DISPLAY=":$display_number"
+source scripts/xvfb.sh
+start_xvfb 1600x1200x24
 
 # A prefix of its own: the tests' prefix runs without a display driver.
 export WINEPREFIX="$PWD/build-win/wine-screenshots"
