@@ -366,6 +366,13 @@ void WriteSetting(const std::string& name, const std::string& value)
     RegCloseKey(key);
 }
 
+void WriteSetting(const std::string& name, const std::vector<BYTE>& value)
+{
+    HKEY key = OpenSettings(KEY_WRITE);
+    RegSetValueExW(key, Widen(name).c_str(), 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size()));
+    RegCloseKey(key);
+}
+
 bool ReadSetting(const std::string& name, DWORD& value)
 {
     std::vector<BYTE> bytes;

@@ -81,6 +81,7 @@ void WriteSetting(const std::string& name, const std::string& value);
 bool ReadSetting(const std::string& name, DWORD& value);
 bool ReadSetting(const std::string& name, std::string& value);
 bool ReadSetting(const std::string& name, std::vector<BYTE>& value);
+void WriteSetting(const std::string& name, const std::vector<BYTE>& value);
 // Whether the key holds any value at all.
 bool AnySettings();
 

@@ -100,6 +100,42 @@ TEST_F(WizardPagesTest, WelcomePagesShowTheirTextsAndTheVersion)
     EXPECT_EQ(placement.size(), 44u);
 }
 
+TEST_F(WizardPagesTest, StoredPlacementIsAppliedAndPulledBackOntoTheScreen)
+{
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const struct {
+        LONG left, top;
+        bool kept;
+    } cases[] = {{40, 30, true}, {screenWidth + 3000, 30, false}, {60, -2000, false}};
+    for (const auto& c : cases) {
+        ClearSettings();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        placement.showCmd = SW_SHOWMINIMIZED;
+        placement.rcNormalPosition = {c.left, c.top, c.left + 400, c.top + 300};
+        const auto* bytes = reinterpret_cast<const BYTE*>(&placement);
+        WriteSetting("WindowPlacement", std::vector<BYTE>(bytes, bytes + sizeof placement));
+        CWizardProcess wizard("");
+        ASSERT_NE(wizard.Sheet(), nullptr);
+        RECT shown{};
+        GetWindowRect(wizard.Sheet(), &shown);
+        if (c.kept) {
+            EXPECT_EQ(shown.left, c.left);
+            EXPECT_EQ(shown.top, c.top);
+        } else {
+            EXPECT_GE(shown.left, 0) << c.left << "," << c.top;
+            EXPECT_GE(shown.top, 0) << c.left << "," << c.top;
+            EXPECT_LE(shown.right, screenWidth) << c.left << "," << c.top;
+            EXPECT_LE(shown.bottom, screenHeight) << c.left << "," << c.top;
+        }
+        // Stored minimised, shown normally: the operator sees the wizard.
+        EXPECT_FALSE(IsIconic(wizard.Sheet()));
+        wizard.Close();
+        EXPECT_EQ(wizard.WaitForExit(), 0);
+    }
+}
+
 TEST_F(WizardPagesTest, FilePageLoadsTheRememberedFile)
 {
     const std::string file = Firmware("remembered.ktc");
