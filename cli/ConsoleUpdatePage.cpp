@@ -1,17 +1,8 @@
 #include "cli/ConsoleUpdatePage.h"
 
+#include "programmer/OperatorLine.h"
+
 namespace quillon {
-
-namespace {
-
-// The run's lines carry a "%10.3f: " time prefix.
-std::string MessageOf(const std::string& text)
-{
-    const size_t colon = text.find(": ");
-    return colon == std::string::npos ? text : text.substr(colon + 2);
-}
-
-}  // namespace
 
 CConsoleUpdatePage::CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics,
                                        IConsoleOutput& output)
@@ -30,7 +21,7 @@ void CConsoleUpdatePage::AddLogLine(const std::string& line, std::optional<LogLi
     } else if (*runKind != LogLineKind::Detail) {
         // Without -v the operator still needs what to do, what is going on,
         // and why a run failed.
-        PrintLine(MessageOf(line));
+        PrintLine(OperatorLine(line));
     }
 }
 
@@ -50,9 +41,8 @@ void CConsoleUpdatePage::SetState(UpdatePageState state)
 
 void CConsoleUpdatePage::PrintLine(const std::string& line)
 {
-    // Error texts of the run may end in their own newline; one is enough.
-    const bool endsInNewline = !line.empty() && line.back() == '\n';
-    m_output.PrintLine(endsInNewline ? line.substr(0, line.size() - 1) : line);
+    // Error texts of the run may end in their own line end; one is enough.
+    m_output.PrintLine(WithoutLineEnd(line));
 }
 
 }  // namespace quillon

@@ -29,6 +29,7 @@ void CUpdatePageModel::Begin()
     m_nProgress = 0;
     m_nDone = 0;
     m_nTotal = 0;
+    m_reason.Clear();
     m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
     SetState(UpdatePageState::Connecting);
 }
@@ -37,6 +38,7 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
 {
     switch (message.m_nMessage) {
     case WM_PROG_LOG:
+        m_reason.Observe(message.m_strText, message.m_kind);
         AddLogLine(message.m_strText, message.m_kind);
         break;
     case WM_PROG_PROGRESS:
@@ -56,6 +58,7 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
         break;
     }
     case WM_PROG_FAILED:
+        m_reason.Failed(static_cast<int64_t>(message.m_wParam), message.m_lParam);
         OnOutcome(UpdatePageState::Failed,
                   {"Unable to program the KT control.", "Please restart the program and try again.",
                    "If the problem persists, contact Kestrana Technical Support."},
@@ -155,6 +158,13 @@ std::string CUpdatePageModel::SheetTitle(const std::string& pageCaption) const
         return "Step 5 - " + name + " Update Failed" + PortSuffix();
     }
     return pageCaption;
+}
+
+std::string CUpdatePageModel::ReasonText() const
+{
+    if (m_state != UpdatePageState::Failed || m_diagnostics.m_nVerbosity > 0)
+        return {};
+    return m_reason.Text();
 }
 
 std::string CUpdatePageModel::ProductName() const
