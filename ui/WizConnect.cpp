@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/MessageBox.h"
+#include "programmer/OperatorLine.h"
 #include "programmer/ProgrammingThread.h"
 #include "ui/HeadingFont.h"
 #include "ui/PropertySheetMainWindow.h"
@@ -18,19 +19,6 @@
 
 namespace quillon {
 
-namespace {
-
-// Some of the run's error texts end in their own line end; a list line does not.
-QString ListLine(const std::string& line)
-{
-    QString text = QString::fromStdString(line);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
-}
-
-}  // namespace
-
 CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
                          RunWorkerFactory workers, ClipboardFactory clipboard)
     : CWizPage(options, kConnectCaption),
@@ -38,6 +26,7 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
       m_workers(std::move(workers)),
       m_pStatus(WrappedLabel(QStringLiteral("Attempting to connect to the KT control..."), "status1013")),
       m_pHeading(WrappedLabel(QStringLiteral("Please turn on the %p now."), "heading1010")),
+      m_pReason(WrappedLabel(QString(), "reason")),
       m_pLog(new CListBoxClipboard(std::move(clipboard))),
       m_pProgress(new QProgressBar),
       m_pFailure(new CSvgPicture(QStringLiteral(":/art/failure.svg"),
@@ -55,7 +44,7 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     m_pProgress->setAccessibleName(QStringLiteral("Programming progress"));
     m_pFailure->setObjectName(QStringLiteral("failure1014"));
     m_pSuccess->setObjectName(QStringLiteral("success1015"));
-    m_pStatus->setAccessibleName(QStringLiteral("Status"));
+    m_pReason->setVisible(false);
     for (CSvgPicture* picture : {m_pFailure, m_pSuccess}) {
         picture->setFixedSize(HorizontalDlu(67), VerticalDlu(62));
         picture->setVisible(false);
@@ -72,6 +61,8 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     layout->addLayout(m_pMiddle, 74);
     layout->addWidget(m_pStatus, 15);
     layout->addWidget(m_pProgress);
+    // Only a failure shows it, when the bar is gone: right under the status line.
+    layout->addWidget(m_pReason);
     SetDialogSize(274, 178);
 }
 
@@ -154,7 +145,8 @@ void CWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>
     const bool following = scroll->value() == scroll->maximum();
     while (m_pLog->count() >= kMaxLogLines)
         delete m_pLog->takeItem(0);
-    m_pLog->addItem(ListLine(line));
+    // Some of the run's error texts end in their own line end; a list line does not.
+    m_pLog->addItem(QString::fromStdString(WithoutLineEnd(line)));
     // The newest line stays in view unless the operator has scrolled back.
     if (following)
         m_pLog->scrollToBottom();
@@ -171,6 +163,9 @@ void CWizConnect::SetState(UpdatePageState state)
     sheet->setWindowTitle(QString::fromStdString(m_model.SheetTitle(Caption().toStdString())));
     m_pHeading->setText(QString::fromStdString(m_model.HeadingText(m_strHeadingText)));
     m_pStatus->setText(QString::fromStdString(m_model.StatusText(m_strStatusText)));
+    const QString reason = QString::fromStdString(m_model.ReasonText());
+    m_pReason->setText(reason);
+    m_pReason->setVisible(!reason.isEmpty());
     switch (state) {
     case UpdatePageState::Connecting:
         sheet->SetWizardButtons(kWizBack);
