@@ -15,6 +15,7 @@
 #include "cli/ConsoleUpdatePage.h"
 #include "programmer/ProgrammingRun.h"
 #include "programmer/UpdatePageModel.h"
+#include "tests/programmer/RecordingConsoleOutput.h"
 #include "tests/programmer/RunTestSupport.h"
 #include "tests/programmer/ScriptedDevice.h"
 
@@ -36,15 +37,6 @@ struct SilentView : IUpdatePageView {
     void SetState(UpdatePageState) override {}
 };
 
-struct RecordingOutput : IConsoleOutput {
-    void PrintLine(const std::string& line) override { m_lines.push_back(line); }
-    void StartProgress() override {}
-    void UpdateProgress(uint64_t, uint64_t) override {}
-    void FinishProgress() override {}
-
-    std::vector<std::string> m_lines;
-};
-
 // What the wizard's page and the console make of one run's messages.
 struct Verdict {
     UpdatePageState state;
@@ -59,7 +51,7 @@ Verdict Replay(const CMessageRecorder::Messages& messages, int verbosity)
     diagnostics.m_nVerbosity = verbosity;
     SilentView view;
     CUpdatePageModel model(options, diagnostics, view);
-    RecordingOutput output;
+    RecordingConsoleOutput output;
     CConsoleUpdatePage console(options, diagnostics, output);
     model.Begin();
     for (const PostedMessage& message : messages) {
