@@ -1,8 +1,9 @@
 #pragma once
 // What the update page makes of a run's messages, whatever draws it: the log
 // lines and the verbose log file, the progress position, the visual state, its
-// texts (the failure's reason among them), the verdict lines and the exit code. The wizard's page and the
-// console's stand-in for it are views over this one model.
+// texts (a failure's reason among them), the verdict lines and the exit code.
+// The wizard's page and the console's stand-in for it are views over this one
+// model.
 
 #include <cstdint>
 #include <optional>
