@@ -3,10 +3,13 @@
 # With the argument "windows": those of the Windows build and its tests under
 # Wine instead (scripts/windows-test.sh); a failure there is the caller's to judge.
 # With "screenshot": the X server and tools scripts/screenshot.sh uses besides the build's.
+# With "atspi": those and what scripts/atspi-check.sh reads the wizard with.
 set -euo pipefail
 
 if [ "${1:-}" = "screenshot" ]; then
   packages=(xvfb x11-utils imagemagick)
+elif [ "${1:-}" = "atspi" ]; then
+  packages=(xvfb x11-utils imagemagick dbus at-spi2-core python3-pyatspi)
 elif [ "${1:-}" = "windows" ]; then
   packages=(
     g++-mingw-w64-x86-64-posix googletest

@@ -13,20 +13,7 @@ bash scripts/deps.sh screenshot
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
 cmake --build build -j2 --target quillon quillon-devsim sample_firmware
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number on the descriptor given.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x960x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-read -r -t 10 display_number <&"$display_fd"
-export DISPLAY=":$display_number"
+source scripts/private-x.sh
 
 exec {devsim_out}< <(exec ./build/quillon-devsim --product 5 --expect build/sample.ktc --pace)
 pids+=($!)

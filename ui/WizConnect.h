@@ -51,6 +51,7 @@ private:
     RunWorkerFactory m_workers;
     QLabel* m_pStatus;              // 1013
     QLabel* m_pHeading;             // 1010
+    QLabel* m_pReason;              // why a run failed, without -v
     CListBoxClipboard* m_pLog;      // 1007
     QProgressBar* m_pProgress;      // 1006
     CSvgPicture* m_pFailure;        // 1014
