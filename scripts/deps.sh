@@ -22,6 +22,7 @@ else
     libmodbus-dev libudev-dev
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
+    lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
     python3
   )
 fi
