@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing.
-# With the argument "windows": those of the Windows build and its tests under
+# With the argument "windows": those of the Windows build, its installer and its tests under
 # Wine instead (scripts/windows-test.sh); a failure there is the caller's to judge.
 # With "screenshot": the X server and tools scripts/screenshot.sh uses besides the build's.
 set -euo pipefail
@@ -12,6 +12,7 @@ elif [ "${1:-}" = "windows" ]; then
     g++-mingw-w64-x86-64-posix googletest
     wine wine64
     zip unzip ccache
+    wixl msitools icoutils librsvg2-bin
   )
 else
   packages=(
