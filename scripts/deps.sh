@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing.
-# With the argument "windows": those of the Windows build and its tests under
+# With the argument "windows": those of the Windows build, its installer and its tests under
 # Wine instead (scripts/windows-test.sh); a failure there is the caller's to judge.
 # With "screenshot": the X server and tools scripts/screenshot.sh uses besides the build's.
 # With "atspi": those and what scripts/atspi-check.sh reads the wizard with.
@@ -15,6 +15,7 @@ elif [ "${1:-}" = "windows" ]; then
     g++-mingw-w64-x86-64-posix googletest
     wine wine64
     zip unzip ccache
+    wixl msitools icoutils librsvg2-bin
   )
 else
   packages=(
@@ -25,6 +26,7 @@ else
     libmodbus-dev libudev-dev
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
+    lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
     python3
   )
 fi
