@@ -1,17 +1,8 @@
 #include "cli/ConsoleUpdatePage.h"
 
+#include "programmer/OperatorLine.h"
+
 namespace quillon {
-
-namespace {
-
-// The run's lines carry a "%10.3f: " time prefix.
-std::string MessageOf(const std::string& text)
-{
-    const size_t colon = text.find(": ");
-    return colon == std::string::npos ? text : text.substr(colon + 2);
-}
-
-}  // namespace
 
 CConsoleUpdatePage::CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics,
                                        IConsoleOutput& output)
@@ -30,7 +21,7 @@ void CConsoleUpdatePage::AddLogLine(const std::string& line, std::optional<LogLi
     } else if (*runKind != LogLineKind::Detail) {
         // Without -v the operator still needs what to do, what is going on,
         // and why a run failed.
-        m_output.PrintLine(MessageOf(line));
+        m_output.PrintLine(OperatorLine(line));
     }
 }
 

@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix on Linux: the programs, the
 # application icon (rendered from its SVG at the hicolor sizes), the desktop
-# entry, the man pages (generated from their scdoc sources) and the bash
-# completion. The Debian package (Package.cmake) is made of the same files.
+# entry with the firmware files' MIME type, the man pages (generated from their
+# scdoc sources), the bash completion, and the copyright and changelog files
+# Debian asks for. The Debian package (Package.cmake) is made of the same files.
 include(GNUInstallDirs)
 
 find_program(QUILLON_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -36,7 +37,8 @@ foreach(program ${QUILLON_PROGRAMS})
 endforeach()
 
 # The wizard's desktop files: the icon, one PNG per hicolor size plus the SVG
-# itself as the scalable one, and the desktop entry.
+# itself as the scalable one, the desktop entry, and the MIME type that makes
+# the wizard the program for firmware files.
 set(icon_files)
 if(TARGET quillon)
   set(QUILLON_ICON_SVG ${CMAKE_SOURCE_DIR}/ui/art/quillon.svg)
@@ -56,9 +58,29 @@ if(TARGET quillon)
   install(FILES ${QUILLON_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   install(FILES ${CMAKE_SOURCE_DIR}/data/quillon.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/mime/quillon.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
-add_custom_target(quillon_data ALL DEPENDS ${icon_files} ${man_files})
+# The copyright file in Debian's machine-readable form, its licence text taken
+# from LICENSE; the changelog compressed as Debian keeps it.
+set(QUILLON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillon)
+set(copyright ${CMAKE_BINARY_DIR}/debian/copyright)
+set(changelog ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${copyright} ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
+  COMMAND sh -c "{ cat \"$1\"; sed -n '/^Permission/,$p' \"$2\" | sed -e 's/^$/./' -e 's/^/ /'; } > \"$3\"" sh
+          ${CMAKE_SOURCE_DIR}/data/debian/copyright.in ${CMAKE_SOURCE_DIR}/LICENSE ${copyright}
+  COMMAND sh -c "\"$1\" -9 -n -c \"$2\" > \"$3\"" sh
+          ${QUILLON_GZIP} ${CMAKE_SOURCE_DIR}/data/debian/changelog ${changelog}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/copyright.in ${CMAKE_SOURCE_DIR}/LICENSE
+          ${CMAKE_SOURCE_DIR}/data/debian/changelog
+  COMMENT "Writing the package's copyright and changelog files"
+  VERBATIM)
+install(FILES ${copyright} ${changelog} DESTINATION ${QUILLON_DOC_DIR})
+
+add_custom_target(quillon_data ALL DEPENDS ${icon_files} ${man_files} ${copyright} ${changelog})
 
 # One completion script serves every program; bash-completion loads it by the
 # command's name, so it is installed once under each.

@@ -5,6 +5,7 @@
 #include "core/ExitCodes.h"
 #include "core/ProductCatalogue.h"
 #include "platform/PortNames.h"
+#include "programmer/OperatorLine.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
@@ -15,15 +16,6 @@ constexpr uint32_t kProgressMax = 100;
 // A reopened port nudges the bar so the operator sees the search go on.
 constexpr uint32_t kReopenStep = 5;
 constexpr uint32_t kReopenWrap = 90;
-
-// A few of the run's texts end in their own line end; a shown line (a list
-// entry, a console line, a line of the verbose log) carries none.
-std::string ShownLine(std::string posted)
-{
-    while (!posted.empty() && (posted.back() == '\n' || posted.back() == '\r'))
-        posted.pop_back();
-    return posted;
-}
 
 }  // namespace
 
@@ -39,6 +31,7 @@ void CUpdatePageModel::Begin()
     m_nProgress = 0;
     m_nDone = 0;
     m_nTotal = 0;
+    m_reason.Clear();
     m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
     SetState(UpdatePageState::Connecting);
 }
@@ -47,7 +40,8 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
 {
     switch (message.m_nMessage) {
     case WM_PROG_LOG:
-        AddLogLine(ShownLine(message.m_strText), message.m_kind);
+        m_reason.Observe(message.m_strText, message.m_kind);
+        AddLogLine(WithoutLineEnd(message.m_strText), message.m_kind);
         break;
     case WM_PROG_PROGRESS:
         OnProgress(message.m_wParam, static_cast<uint64_t>(message.m_lParam));
@@ -66,6 +60,7 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
         break;
     }
     case WM_PROG_FAILED:
+        m_reason.Failed(static_cast<int64_t>(message.m_wParam), message.m_lParam);
         OnOutcome(UpdatePageState::Failed,
                   {"Unable to program the KT control.", "Please restart the program and try again.",
                    "If the problem persists, contact Kestrana Technical Support."},
@@ -163,6 +158,13 @@ std::string CUpdatePageModel::SheetTitle(const std::string& pageCaption) const
         return "Step 5 - " + name + " Update Failed" + PortSuffix();
     }
     return pageCaption;
+}
+
+std::string CUpdatePageModel::ReasonText() const
+{
+    if (m_state != UpdatePageState::Failed || m_diagnostics.m_nVerbosity > 0)
+        return {};
+    return m_reason.Text();
 }
 
 std::string CUpdatePageModel::ProductName() const

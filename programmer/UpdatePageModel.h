@@ -1,8 +1,9 @@
 #pragma once
 // What the update page makes of a run's messages, whatever draws it: the log
 // lines and the verbose log file, the progress position, the visual state, its
-// texts, the verdict lines and the exit code. The wizard's page and the
-// console's stand-in for it are views over this one model.
+// texts (a failure's reason among them), the verdict lines and the exit code.
+// The wizard's page and the console's stand-in for it are views over this one
+// model.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
 #include "platform/MessageReceiver.h"
+#include "programmer/FailureReason.h"
 
 namespace quillon {
 
@@ -49,6 +51,10 @@ public:
     std::string HeadingText(const std::string& dialogHeading) const;
     std::string StatusText(const std::string& dialogStatus) const;
     std::string SheetTitle(const std::string& pageCaption) const;
+    // The line under the status line: in state Failed without -v, why the
+    // run failed, in the words of the run's error line; empty otherwise (with
+    // -v the log list shows that line already).
+    std::string ReasonText() const;
 
 private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind);
@@ -67,6 +73,7 @@ private:
     uint32_t m_nProgress = 0;
     uint64_t m_nDone = 0;
     uint64_t m_nTotal = 0;
+    CFailureReason m_reason;
 };
 
 }  // namespace quillon

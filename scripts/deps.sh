@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing.
-# With the argument "windows": those of the Windows build and its tests under
+# With the argument "windows": those of the Windows build, its installer and its tests under
 # Wine instead (scripts/windows-test.sh); a failure there is the caller's to judge.
 # With "screenshot": the X server and tools scripts/screenshot.sh uses besides the build's.
+# With "atspi": those and what scripts/atspi-check.sh reads the wizard with.
 set -euo pipefail
 
 if [ "${1:-}" = "screenshot" ]; then
   packages=(xvfb x11-utils imagemagick)
+elif [ "${1:-}" = "atspi" ]; then
+  packages=(xvfb x11-utils imagemagick dbus at-spi2-core python3-pyatspi)
 elif [ "${1:-}" = "windows" ]; then
   packages=(
     g++-mingw-w64-x86-64-posix googletest
-    librsvg2-bin python3
+    python3
     wine wine64
     zip unzip ccache
+    wixl msitools librsvg2-bin
   )
 else
   packages=(
@@ -23,6 +27,7 @@ else
     libmodbus-dev libudev-dev
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
+    lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
     python3
   )
 fi

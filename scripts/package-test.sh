@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian package into a fresh Debian 12 root (debootstrap) the way
 # a user would (apt-get install ./quillon_*.deb), uses the installed programs,
-# man pages and completion, removes the package again and checks that nothing
-# is left behind. Needs root and a Debian mirror; takes several minutes, so it
-# is not part of scripts/test.sh.
+# man pages, completion and the firmware file type, removes the package again
+# and checks that nothing is left behind. Needs root and a Debian mirror;
+# takes several minutes, so it is not part of scripts/test.sh.
 #   bash scripts/package-test.sh [quillon_<version>_<arch>.deb]
 # Without an argument it builds the package first (scripts/package.sh).
 set -euo pipefail
@@ -53,9 +53,11 @@ cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
               LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 
-# What a user of the package has anyway: man and bash completion.
+# What a user of the package has anyway: man, bash completion and a desktop's
+# file types and their programs.
 in_root apt-get update -qq
-in_root apt-get install -y -qq man-db bash-completion >/dev/null
+in_root apt-get install -y -qq man-db bash-completion xdg-utils shared-mime-info desktop-file-utils \
+  libfile-mimeinfo-perl >/dev/null
 
 # Every file of the root but the package manager's own records and caches.
 snapshot() {
@@ -114,6 +116,9 @@ if [ -x /usr/bin/quillon ]; then
   quillon -h 2>&1 | grep -q '^Usage:'
   [ -f /usr/share/applications/quillon.desktop ]
   [ -f /usr/share/icons/hicolor/48x48/apps/quillon.png ]
+  # A file manager opens firmware files with the wizard.
+  [ "$(xdg-mime query filetype /tmp/sample.ktc)" = application/x-kestrana-firmware ]
+  [ "$(xdg-mime query default application/x-kestrana-firmware)" = quillon.desktop ]
 fi
 rm -rf /tmp/device.json /tmp/sample.ktc /root/.config
 CHECKS

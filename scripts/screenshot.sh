@@ -13,16 +13,7 @@ bash scripts/deps.sh screenshot
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
 cmake --build build -j2 --target quillon quillon-devsim sample_firmware
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source scripts/xvfb.sh
-start_xvfb 1280x960x24
+source scripts/private-x.sh
 
 exec {devsim_out}< <(exec ./build/quillon-devsim --product 5 --expect build/sample.ktc --pace)
 pids+=($!)

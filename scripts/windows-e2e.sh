@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end under Wine (called by scripts/windows-test.sh with the Wine
-# environment set): the Windows programs against the Linux simulated device and
+# environment set): the Windows programs (the wizard driven through its windows
+# by quillon_wizard_tests.exe) against the Linux simulated device and
 # the libmodbus test server, each on a pseudo-terminal that a com<n> link of
 # Wine's dosdevices names.
 #
@@ -8,40 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-linux_build=$1
-win_build=$2
-dosdevices="$WINEPREFIX/dosdevices"
-work="$win_build/e2e"
-rm -rf "$work"
-mkdir -p "$work"
-cp "$linux_build/sample.ktc" "$work/sample.ktc"
-failures=0
+source scripts/windows-checks.sh "$1" "$2" e2e
 
-pass() { echo "  ok: $*"; }
-fail() {
-  echo "  FAILED: $*"
-  failures=$((failures + 1))
-}
-expect_eq() {  # what, expected, actual
-  if [ "$2" = "$3" ]; then pass "$1"; else fail "$1 (expected '$2', got '$3')"; fi
-}
-
-# Starts the simulated device with a com<n> link; sets device_pid and device_out.
-start_device() {  # com number, devsim options...
-  local com=$1
-  shift
-  exec {device_out}< <(exec "$linux_build/quillon-devsim" --link "$dosdevices/com$com" "$@")
-  device_pid=$!
-  local port
-  read -r -t 10 port <&"$device_out"
-}
-# The device's JSON summary line, once it has ended (or been stopped).
-device_summary() {
-  local summary=""
-  read -r -t "${1:-10}" summary <&"$device_out" || { kill "$device_pid" 2>/dev/null || true; read -r -t 5 summary <&"$device_out" || true; }
-  wait "$device_pid" 2>/dev/null || true
-  echo "$summary"
-}
 cli() { wine "$win_build/quillon-cli.exe" "$@"; }
 
 echo "== A device that hangs up (runs on COM6 while the other cases go on)"

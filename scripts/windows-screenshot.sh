@@ -20,17 +20,9 @@ if [ ! -x "$linux_build/quillon-devsim" ] || [ ! -f "$linux_build/sample.ktc" ];
   cmake --build "$linux_build" -j2 --target quillon-devsim sample_firmware
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source scripts/xvfb.sh
-start_xvfb 1600x1200x24
+source scripts/private-x.sh
+# Wine's processes go before the X server they draw on.
+trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
 
 # A prefix of its own: the tests' prefix runs without a display driver.
 export WINEPREFIX="$PWD/build-win/wine-screenshots"
@@ -52,7 +44,7 @@ for dpi in 96 192; do
   mkdir -p "$work/$dpi"
   # A Wine desktop of its own draws the window's frame and title as Windows would.
   QUILLON_TOUR_DIR=$(winepath -w "$work/$dpi" 2>/dev/null) QUILLON_TEST_PORT=5 QUILLON_TEST_SAMPLE="$sample_win" \
-    wine explorer "/desktop=quillon$dpi,1500x1100" build-win/quillon_wizard_tests.exe \
+    wine explorer "/desktop=quillon$dpi,1200x900" build-win/quillon_wizard_tests.exe \
     --gtest_filter=WizardTourTest.* --gtest_brief=1
   kill "$devsim" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true

@@ -2,7 +2,7 @@
 # The Windows build and its tests under Wine: the cross-built unit tests, then
 # the Windows programs (the wizard driven through its windows) against the
 # Linux simulated device and the libmodbus test server, each reached through
-# a com<n> link of Wine's dosdevices.
+# a com<n> link of Wine's dosdevices, then the installer.
 # When the cross compiler or Wine cannot be installed, the step says so and is
 # skipped; nothing fails.
 #
@@ -18,7 +18,7 @@ skip() {
 }
 
 bash scripts/deps.sh windows || skip "the mingw-w64 cross compiler or Wine could not be installed"
-for tool in x86_64-w64-mingw32-g++-posix wine wineboot; do
+for tool in x86_64-w64-mingw32-g++-posix wine wineboot wixl msibuild rsvg-convert python3; do
   command -v "$tool" >/dev/null || skip "$tool is not available"
 done
 
@@ -38,10 +38,12 @@ if [ ! -x "$linux_build/quillon-devsim" ] || [ ! -x "$linux_build/quillon-modbus
   cmake --build "$linux_build" -j2 --target quillon-devsim quillon-modbus quillon-modbus-testserver sample_firmware
 fi
 
-# Wine: its own prefix inside the build folder, quiet, no installer dialogs.
+# Wine: its own prefix inside the build folder, quiet, no installer dialogs,
+# and no menu entries or file types of the installed programs on this
+# machine's desktop.
 export WINEPREFIX="$PWD/$win_build/wine-prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== Wine prefix"
@@ -56,3 +58,4 @@ echo "== Unit tests (quillon_tests_windows.exe)"
 wine "$win_build/quillon_tests_windows.exe" --gtest_brief=1
 
 bash scripts/windows-e2e.sh "$linux_build" "$win_build"
+bash scripts/windows-msi-test.sh "$linux_build" "$win_build"

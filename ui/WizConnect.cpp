@@ -22,6 +22,7 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
       m_diagnostics(diagnostics),
       m_pStatus(WrappedLabel(QStringLiteral("Attempting to connect to the KT control..."), "status1013")),
       m_pHeading(WrappedLabel(QStringLiteral("Please turn on the %p now."), "heading1010")),
+      m_pReason(WrappedLabel(QString(), "reason")),
       m_pLog(new CListBoxClipboard(std::move(clipboard))),
       m_pProgress(new QProgressBar),
       m_pFailure(new CSvgPicture(QStringLiteral(":/art/failure.svg"),
@@ -39,7 +40,7 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     m_pProgress->setAccessibleName(QStringLiteral("Programming progress"));
     m_pFailure->setObjectName(QStringLiteral("failure1014"));
     m_pSuccess->setObjectName(QStringLiteral("success1015"));
-    m_pStatus->setAccessibleName(QStringLiteral("Status"));
+    m_pReason->setVisible(false);
     for (CSvgPicture* picture : {m_pFailure, m_pSuccess}) {
         picture->setFixedSize(HorizontalDlu(67), VerticalDlu(62));
         picture->setVisible(false);
@@ -56,6 +57,8 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     layout->addLayout(m_pMiddle, 74);
     layout->addWidget(m_pStatus, 15);
     layout->addWidget(m_pProgress);
+    // Only a failure shows it, when the bar is gone: right under the status line.
+    layout->addWidget(m_pReason);
     SetDialogSize(274, 178);
 }
 
@@ -124,6 +127,9 @@ void CWizConnect::SetState(UpdatePageState state)
     sheet->setWindowTitle(QString::fromStdString(model.SheetTitle(Caption().toStdString())));
     m_pHeading->setText(QString::fromStdString(model.HeadingText(m_strHeadingText)));
     m_pStatus->setText(QString::fromStdString(model.StatusText(m_strStatusText)));
+    const QString reason = QString::fromStdString(model.ReasonText());
+    m_pReason->setText(reason);
+    m_pReason->setVisible(!reason.isEmpty());
     switch (state) {
     case UpdatePageState::Connecting:
         sheet->SetWizardButtons(CUpdatePageController::WizardButtons(state));

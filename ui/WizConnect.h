@@ -42,6 +42,7 @@ private:
     AppDiagnostics& m_diagnostics;
     QLabel* m_pStatus;              // 1013
     QLabel* m_pHeading;             // 1010
+    QLabel* m_pReason;              // why a run failed, without -v
     CListBoxClipboard* m_pLog;      // 1007
     QProgressBar* m_pProgress;      // 1006
     CSvgPicture* m_pFailure;        // 1014

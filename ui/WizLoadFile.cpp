@@ -44,7 +44,6 @@ CWizLoadFile::CWizLoadFile(ProgramOptions* options, FileChooser chooser)
     m_pHeader->setWordWrap(true);
     m_pHeader->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pHeader->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_pHeader->setAccessibleName(QStringLiteral("Firmware file header"));
     m_pHeader->setMargin(HorizontalDlu(2));
     // A header may hold up to 1023 characters: the sunken box scrolls.
     m_pHeaderBox->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

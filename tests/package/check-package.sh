@@ -2,7 +2,9 @@
 # Installs the build folder's programs into a scratch prefix and builds the
 # Debian package from it, then checks what both hold: every program with its
 # man page (rendered without warnings) and completion, and where the wizard is
-# built, its icon at every size and a desktop entry the validator accepts.
+# built, its icon at every size, a desktop entry the validator accepts and the
+# firmware files' type, which a desktop then opens with the wizard. Last,
+# lintian must find no error in the package.
 set -euo pipefail
 build=${1:?usage: check-package.sh BUILD_DIR}
 work=$(mktemp -d)
@@ -34,6 +36,21 @@ if [ -x "$build/quillon" ]; then
     file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "${size}x${size} icon is $(file -b "$icon")"
   done
   [ -f "$prefix/share/icons/hicolor/scalable/apps/quillon.svg" ] || fail "no scalable icon"
+
+  # A desktop that finds the installed data as it finds /usr's, on a copy
+  # with the caches that the packages' triggers build on an installed system.
+  desktop=$work/desktop
+  cp -r "$prefix/share" "$desktop"
+  export XDG_DATA_DIRS="$desktop:/usr/share" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home"
+  update-mime-database "$desktop/mime"
+  update-desktop-database "$desktop/applications"
+  printf 'Firmware\x1a\0\0\3\0' >"$work/firmware.ktc"
+  mime_type=$(xdg-mime query filetype "$work/firmware.ktc")
+  [ "$mime_type" = application/x-kestrana-firmware ] || fail "a .ktc file is $mime_type"
+  opener=$(xdg-mime query default "$mime_type")
+  [ "$opener" = quillon.desktop ] || fail "firmware files open with '$opener'"
+  # The entry hands the wizard the file as its plain argument.
+  grep -qx 'Exec=quillon %f' "$desktop/applications/quillon.desktop" || fail "the entry does not pass the file"
 fi
 
 # The package: its name, its declared dependencies and its contents.
@@ -54,4 +71,8 @@ done
 (cd "$prefix" && find . -type f | sed 's|^\.|./usr|' | sort) >"$work/installed"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$work/packaged"
 diff -u "$work/installed" "$work/packaged" || fail "package contents differ from the install tree"
+changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/quillon/changelog.Debian.gz | gzip -dc | head -1)
+[[ "$changelog" == "quillon ($version) "* ]] || fail "the changelog's last entry is not $version: $changelog"
 echo "$(basename "$deb"): $(wc -l <"$work/packaged") files, Depends: $depends"
+
+lintian --allow-root --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"

@@ -8,6 +8,7 @@
 
 #include "cli/ConsoleUpdatePage.h"
 #include "programmer/ProgrammerMessages.h"
+#include "tests/programmer/RecordingConsoleOutput.h"
 
 namespace quillon {
 namespace {
@@ -28,22 +29,13 @@ const LogCase kCases[] = {
 
 const std::string kTimePrefix = "     1.250: ";
 
-struct RecordingOutput : IConsoleOutput {
-    void PrintLine(const std::string& line) override { m_lines.push_back(line); }
-    void StartProgress() override {}
-    void UpdateProgress(uint64_t, uint64_t) override {}
-    void FinishProgress() override {}
-
-    std::vector<std::string> m_lines;
-};
-
 // The lines the page prints for the cases' lines at a verbosity.
 std::vector<std::string> PrintedLines(int verbosity)
 {
     ProgramOptions options;
     AppDiagnostics diagnostics;
     diagnostics.m_nVerbosity = verbosity;
-    RecordingOutput output;
+    test::RecordingConsoleOutput output;
     CConsoleUpdatePage page(options, diagnostics, output);
     for (const LogCase& c : kCases) {
         PostedMessage message;

@@ -1,7 +1,10 @@
-// The page set follows -f and -p.
+// The page set follows -f and -p; a file handed over by the desktop is chosen.
 
+#include <QLineEdit>
 #include <QtTest>
 
+#include "core/OptionParser.h"
+#include "platform/CommandLineText.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/PageSet.h"
@@ -45,6 +48,28 @@ private slots:
             shown << wizard.sheet->page(id)->metaObject()->className();
         QCOMPARE(shown, pages);
         QVERIFY(wizard.runs.runs.empty());
+    }
+
+    // A file opened from the desktop (Exec=quillon %f) comes as the plain
+    // argument: no page is left out, and the file page shows with it chosen.
+    void fileOpenedFromTheDesktopIsChosenOnTheFilePage()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        const std::string file = scratch.Firmware("controller.ktc", 5, 3, "Arvena MPPT 2.1");
+        const std::vector<std::string> arguments{"/usr/bin/quillon", file};
+        SheetFixture wizard;
+        QVERIFY(ParseOptions(BuildCommandLineText(arguments), FindFirstPlainArgument(arguments),
+                             wizard.options, wizard.diagnostics));
+        AddPages(*wizard.sheet, wizard.options, wizard.diagnostics, wizard.runs.Factory());
+        wizard.sheet->show();
+        QCOMPARE(wizard.sheet->CurrentPage()->metaObject()->className(), "quillon::CWizIntro1");
+        wizard.sheet->NextButton()->click();
+        wizard.sheet->NextButton()->click();
+        QCOMPARE(wizard.sheet->CurrentPage()->metaObject()->className(), "quillon::CWizLoadFile");
+        QCOMPARE(wizard.Child<QLineEdit>("path1005")->text(), QString::fromStdString(file));
+        QCOMPARE(wizard.Child<QLabel>("header1002")->text(), QStringLiteral("Arvena MPPT 2.1"));
+        QVERIFY(boxes.m_shown.empty());
     }
 
     void applicationNameIsTheProgramsStem()

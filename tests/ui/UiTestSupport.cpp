@@ -77,13 +77,15 @@ RunWorkerFactory FakeRuns::Factory()
     return [this]() -> std::unique_ptr<IRunWorker> { return std::make_unique<CFakeWorker>(*this); };
 }
 
-void FakeRuns::Post(uint32_t message, uint64_t wParam, int64_t lParam, std::string text)
+void FakeRuns::Post(uint32_t message, uint64_t wParam, int64_t lParam, std::string text,
+                    LogLineKind kind)
 {
     PostedMessage posted;
     posted.m_nMessage = message;
     posted.m_wParam = wParam;
     posted.m_lParam = lParam;
     posted.m_strText = std::move(text);
+    posted.m_kind = kind;
     Last().receiver->PostMessage(std::move(posted));
     HandlePosted();
 }

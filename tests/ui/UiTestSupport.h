@@ -55,8 +55,12 @@ struct FakeRuns {
     RunWorkerFactory Factory();
     Run& Last() { return *runs.back(); }
     // Posts as the run does, then lets the page handle what is queued.
-    void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0, std::string text = {});
-    void Log(const std::string& text) { Post(0x8001, 0, static_cast<int64_t>(text.size()), text); }
+    void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0, std::string text = {},
+              LogLineKind kind = LogLineKind::Detail);
+    void Log(const std::string& text, LogLineKind kind = LogLineKind::Detail)
+    {
+        Post(0x8001, 0, static_cast<int64_t>(text.size()), text, kind);
+    }
 };
 
 void HandlePosted();

@@ -89,6 +89,9 @@ void CWinConnectPage::SetState(UpdatePageState state)
     m_sheet.SetTitle(model.SheetTitle(WindowTextUtf8(Window())));
     SetItemText(IDC_HEADING, model.HeadingText(m_strHeadingText));
     SetItemText(IDC_STATUS, model.StatusText(m_strStatusText));
+    const std::string reason = model.ReasonText();
+    SetItemText(IDC_REASON, reason);
+    ShowItem(IDC_REASON, !reason.empty());
     switch (state) {
     case UpdatePageState::Connecting:
         m_sheet.SetWizardButtons(CUpdatePageController::WizardButtons(state));
@@ -114,13 +117,16 @@ void CWinConnectPage::ShowOutcome(int pictureId, UpdatePageState state)
     m_sheet.SetFinishText("E&xit");
     m_sheet.SetWizardButtons(CUpdatePageController::WizardButtons(state));
     ShowItem(IDC_PROGRESS, false);
-    // The advice may take two lines: it takes the hidden bar's room as well.
-    RECT status{};
-    RECT bar{};
-    GetWindowRect(Item(IDC_STATUS), &status);
-    GetWindowRect(Item(IDC_PROGRESS), &bar);
-    SetWindowPos(Item(IDC_STATUS), nullptr, 0, 0, status.right - status.left, bar.bottom - status.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    // The advice may take two lines: without a reason to show there, it
+    // takes the hidden bar's room as well.
+    if (!IsWindowVisible(Item(IDC_REASON))) {
+        RECT status{};
+        RECT bar{};
+        GetWindowRect(Item(IDC_STATUS), &status);
+        GetWindowRect(Item(IDC_PROGRESS), &bar);
+        SetWindowPos(Item(IDC_STATUS), nullptr, 0, 0, status.right - status.left, bar.bottom - status.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+    }
     const HWND picture = Item(pictureId);
     const HWND log = Item(IDC_LOG);
     if (IsWindowVisible(log)) {

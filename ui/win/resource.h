@@ -36,6 +36,8 @@
 #define IDC_ADDRESS 1018
 #define IDC_ADDRESS_QUESTION 1019
 #define IDC_METER_NOTE 1020
+// Why a run failed, where the progress bar was.
+#define IDC_REASON 1021
 
 // The system's standard Copy command.
 #define ID_EDIT_COPY 57634

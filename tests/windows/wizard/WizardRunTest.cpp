@@ -100,6 +100,9 @@ TEST_F(WizardRunTest, DeviceReportsFailure)
     const std::vector<std::string> log = wizard.ListItems(1007);
     EXPECT_NE(std::find(log.begin(), log.end(), "If the problem persists, contact Kestrana Technical Support."),
               log.end());
+    // Without -v the reason stands under the status line.
+    EXPECT_TRUE(wizard.Visible(1021));
+    EXPECT_NE(wizard.ControlText(1021), "");
     ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Enabled(wizard.FinishButton()); }));
     wizard.PressFinish();
     EXPECT_EQ(wizard.WaitForExit(), 127);

@@ -1,0 +1,27 @@
+# Sourced by scripts/windows-zip.sh and scripts/windows-msi.sh: builds the
+# Windows programs (mingw-w64, static) in build-win/ and puts them, stripped,
+# with the short read-me into build-win/quillon-<version>-windows-x64/.
+# Sets version, name and stage. The wizard joins when the build defines it.
+
+bash scripts/deps.sh windows
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64-posix.cmake \
+  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+programs=(quillon-cli quillon-modbus)
+ninja -C build-win -t targets all | grep -q '^quillon: ' && programs+=(quillon)
+cmake --build build-win -j2 --target "${programs[@]}"
+
+version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name="quillon-$version-windows-x64"
+stage="build-win/$name"
+rm -rf "$stage"
+mkdir -p "$stage"
+# Stamped with the link's time instead of now, so the same build strips to
+# the same bytes.
+for program in "${programs[@]}"; do
+  SOURCE_DATE_EPOCH=$(stat -c %Y "build-win/$program.exe") \
+    x86_64-w64-mingw32-strip -o "$stage/$program.exe" "build-win/$program.exe"
+done
+# Notepad on older Windows wants CR LF line ends.
+sed 's/$/\r/' data/windows/README.txt >"$stage/README.txt"
