@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/NetworkPortAddress.h"
+
 namespace quillon {
 
 namespace {
@@ -45,8 +47,9 @@ std::string ResolvePortName(const std::string& portName)
     std::string name = portName;
     if (name.compare(0, kDeviceNamespace.size(), kDeviceNamespace) == 0)
         name.erase(0, kDeviceNamespace.size());
-    // A device path is taken as it stands (for example /dev/serial/by-id/...).
-    if (!name.empty() && name[0] == '/')
+    // A device path is taken as it stands (for example /dev/serial/by-id/...),
+    // and so is a device server's URL.
+    if ((!name.empty() && name[0] == '/') || IsNetworkPortName(name))
         return name;
     return DevicePathForComNumber(ComNumberFromPortName(name));
 }

@@ -23,6 +23,7 @@ else
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
     python3
+    ser2net
   )
 fi
 

@@ -5,6 +5,8 @@
 #include "cli/modbus/ModbusUsage.h"
 #include "core/ExitCodes.h"
 #include "modbus/LocalModbus.h"
+#include "platform/NetworkPortTable.h"
+#include "platform/SettingsStore.h"
 
 #include <iostream>
 
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
         std::cout << quillon::ModbusHelpText();
         return quillon::kExitSuccess;
     }
+    // Ports on device servers named in this program's settings.
+    quillon::LoadNetworkPortSettings(quillon::CSettingsStore("quillon-modbus").FilePath());
     quillon::CLocalModbus modbus;
     Configure(modbus, command);
     if (!modbus.Open(command.baud, command.parity)) {
