@@ -275,6 +275,8 @@ size_t CNetworkSerialDevice::SendData(const std::vector<uint8_t>& encoded, const
 size_t CNetworkSerialDevice::TakeBuffered(uint8_t* buffer, size_t length)
 {
     const size_t count = std::min(length, Buffered());
+    if (count == 0)
+        return 0;
     std::memcpy(buffer, m_data.data() + m_nDataStart, count);
     m_nDataStart += count;
     return count;
@@ -298,7 +300,7 @@ bool CNetworkSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received
         const size_t count = TakeBuffered(buffer + received, length - received);
         if (count > 0) {
             received += count;
-            m_lastByte = CDeadline::In(t.readInterval);
+            m_lastByte = CDeadline::In(std::max<int64_t>(t.readInterval, kMinSilenceMs));
             bFrameStarted = true;
             if (t.ReadsReturnAtOnce())
                 break;
@@ -396,12 +398,18 @@ bool CNetworkSerialDevice::Purge(PurgeQueues queues)
     std::vector<uint8_t> command;
     AppendByteCommand(comport::kPurgeData, queues == PurgeQueues::Input ? comport::kPurgeReceived : comport::kPurgeBoth,
                       command);
-    {
-        std::lock_guard<std::mutex> lock(m_telnetLock);
-        if (m_bPurgeAnswered)
-            m_telnet.DropDataUntilPurgeAnswer();
-    }
-    return SendAll(command);
+    m_telnet.ForgetAnswer(comport::kPurgeData);
+    if (!SendAll(command))
+        return false;
+    // The server purges when it comes to the command, not where it stands in
+    // the stream: what is sent before its answer could be purged with the
+    // old bytes, and what arrives before it is old.
+    if (m_bPurgeAnswered &&
+        !ExchangeUntil(CDeadline::In(kServerAnswerMs), [this] { return m_telnet.HasAnswer(comport::kPurgeData); }))
+        return false;
+    m_data.clear();
+    m_nDataStart = 0;
+    return true;
 }
 
 bool CNetworkSerialDevice::DrainOutput()

@@ -51,6 +51,10 @@ public:
     static constexpr int64_t kConnectMs = 5000;
     static constexpr int64_t kServerAnswerMs = 3000;
     static constexpr int64_t kDrainMs = 2000;
+    // The shortest silence that ends a frame: a server passes the line on in
+    // bursts (ser2net's come some 40 ms apart), so the silence between two
+    // bursts is no frame's end.
+    static constexpr int64_t kMinSilenceMs = 100;
 
 private:
     bool IsTelnet() const { return m_address.kind == NetworkPortAddress::Kind::Rfc2217; }

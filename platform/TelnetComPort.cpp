@@ -57,7 +57,7 @@ void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uin
             if (byte == kIac) {
                 m_state = State::Iac;
             } else {
-                PutData(byte, data);
+                data.push_back(byte);
                 if (byte == kCr && m_options[kOptBinary].theirs != Side::On)
                     m_state = State::Cr;
             }
@@ -65,7 +65,7 @@ void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uin
         case State::Iac:
             m_state = State::Data;
             if (byte == kIac) {
-                PutData(byte, data);
+                data.push_back(byte);
             } else if (byte >= kWill && byte <= kDont) {
                 m_nVerb = byte;
                 m_state = State::Verb;
@@ -109,12 +109,6 @@ void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uin
             break;
         }
     }
-}
-
-void CTelnetComPort::PutData(uint8_t byte, std::vector<uint8_t>& data)
-{
-    if (m_nPurgesUnanswered == 0)
-        data.push_back(byte);
 }
 
 // Answers only what changes an option's state, so two sides never loop.
@@ -193,10 +187,6 @@ void CTelnetComPort::TakeServerCommand(uint8_t command, const uint8_t* value, si
     case comport::kFlowControlResume:
         m_bSuspended = false;
         return;
-    case comport::kPurgeData:
-        if (m_nPurgesUnanswered > 0)
-            --m_nPurgesUnanswered;
-        break;
     default:
         break;
     }

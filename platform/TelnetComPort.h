@@ -100,10 +100,6 @@ public:
     const std::vector<uint8_t>& Answer(uint8_t command) const { return m_answers[command].value; }
     void ForgetAnswer(uint8_t command) { m_answers[command] = {}; }
 
-    // Called as a PURGE-DATA goes out: serial data received before the
-    // server's answer to it was on its way before the purge, and is dropped.
-    void DropDataUntilPurgeAnswer() { ++m_nPurgesUnanswered; }
-
     // FLOWCONTROL-SUSPEND from the server until its RESUME.
     bool IsOutputSuspended() const { return m_bSuspended; }
     // The last NOTIFY-LINESTATE and NOTIFY-MODEMSTATE values (0 before any).
@@ -126,7 +122,6 @@ private:
         std::vector<uint8_t> value;
     };
 
-    void PutData(uint8_t byte, std::vector<uint8_t>& data);
     void Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& reply);
     void EndSubnegotiation(std::vector<uint8_t>& reply);
     void TakeServerCommand(uint8_t command, const uint8_t* value, size_t count, std::vector<uint8_t>& reply);
@@ -141,7 +136,6 @@ private:
     std::array<OptionSides, 256> m_options{};
     ComPortControl m_comPort = ComPortControl::Pending;
     std::array<ServerAnswer, comport::kCommandCount> m_answers{};
-    unsigned m_nPurgesUnanswered = 0;
     bool m_bSuspended = false;
     uint8_t m_nLineState = 0;
     uint8_t m_nModemState = 0;

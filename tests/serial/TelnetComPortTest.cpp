@@ -171,16 +171,6 @@ TEST(TelnetComPortTest, AServerAskingForOurSignatureGetsIt)
     EXPECT_EQ(got.reply, (Bytes{kIac, kSb, kOptComPort, 0, 'Q', 'u', 'i', 'l', 'l', 'o', 'n', kIac, kSe}));
 }
 
-TEST(TelnetComPortTest, DataBeforeAPurgeAnswerIsDropped)
-{
-    CTelnetComPort codec = Agreed();
-    codec.DropDataUntilPurgeAnswer();
-    codec.DropDataUntilPurgeAnswer();
-    const Received got = Feed(codec, {'a', kIac, kSb, kOptComPort, 112, 1, kIac, kSe, 'b', kIac, kSb, kOptComPort,
-                                      112, 3, kIac, kSe, 'c'});
-    EXPECT_EQ(got.data, (Bytes{'c'})) << "each purge's answer ends its own stale stretch";
-}
-
 TEST(TelnetComPortTest, MalformedSubnegotiationsDoNotDerailTheStream)
 {
     CTelnetComPort codec = Agreed();
