@@ -63,6 +63,8 @@ CSer2net::CSer2net(const std::vector<Port>& ports) : m_ports(ports)
                  << "  accepter: " << (m_ports[i].bTelnet ? "telnet(rfc2217),tcp," : "tcp,") << "127.0.0.1,"
                  << m_tcpPorts[i] << "\n"
                  << "  connector: serialdev," << m_ports[i].strDevice << "," << m_ports[i].strLine << ",local\n";
+            if (!m_ports[i].bCharDelay)
+                file << "  options:\n    chardelay: false\n";
         }
     }
     // -n: in the foreground; -u: no UUCP lock files left behind by a stop.

@@ -17,6 +17,9 @@ public:
         std::string strDevice;              // the pseudo-terminal
         bool bTelnet = true;                // rfc2217:// or socket://
         std::string strLine = "9600n81";    // what ser2net sets the device to at first
+        // ser2net's default holds what the device sends for two characters'
+        // time, at least 1 ms, before it goes on; off for stop-and-wait speed.
+        bool bCharDelay = true;
     };
 
     // Starts ser2net and waits until every port listens; throws when it does not.
