@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kFirstPort = 41;
 constexpr size_t kRecordData = 8;
+constexpr size_t kPortsPerServer = 4;
 
 double Median(std::vector<double> values)
 {
@@ -100,11 +101,15 @@ CliRun CliTurn(int count, bool network, const std::string& firmware, uint32_t ba
         paths.push_back(device->FirstLine());
         served.push_back({paths.back(), true, "9600n81", false});
     }
-    std::unique_ptr<test::CSer2net> server;
-    if (network) {
-        server = std::make_unique<test::CSer2net>(served);
-        for (size_t i = 0; i < paths.size(); ++i)
-            paths[i] = server->Url(i);
+    // A line's devices sit behind several servers, kPortsPerServer each.
+    std::vector<std::unique_ptr<test::CSer2net>> servers;
+    for (size_t first = 0; network && first < served.size(); first += kPortsPerServer) {
+        const size_t end = std::min(served.size(), first + kPortsPerServer);
+        servers.push_back(std::make_unique<test::CSer2net>(
+            std::vector<test::CSer2net::Port>(served.begin() + static_cast<ptrdiff_t>(first),
+                                              served.begin() + static_cast<ptrdiff_t>(end))));
+        for (size_t i = first; i < end; ++i)
+            paths[i] = servers.back()->Url(i - first);
     }
     const CliRun run = RunCli(firmware, baud, paths, records);
     for (auto& device : devices)
@@ -147,13 +152,18 @@ void NetworkLineShare(uint32_t baud, size_t records, int rounds, const TransferR
 void ManyNetworkDevices(int devices, uint32_t baud, size_t records)
 {
     const std::string firmware = MakeFirmware(records);
-    const CliRun one = CliTurn(1, true, firmware, baud, records);
+    // One device alone, three times (a single run is at the shared machine's mercy).
+    std::vector<double> alone;
+    CliRun one;
+    for (int turn = 0; turn < 3; ++turn) {
+        one = CliTurn(1, true, firmware, baud, records);
+        alone.push_back(one.succeeded && !one.rates.empty() ? one.rates[0] : 0);
+    }
     const CliRun many = CliTurn(devices, true, firmware, baud, records);
     const CliRun manyLocal = CliTurn(devices, false, firmware, baud, records);
-    const double single = one.rates.empty() ? 0 : one.rates[0];
+    const double single = Median(alone);
     const double worst = many.rates.empty() ? 0 : *std::min_element(many.rates.begin(), many.rates.end());
-    std::printf("  1 device: %s, %7.1f records/s, loader CPU %.3f s\n", one.succeeded ? "ok" : "FAILED", single,
-                one.cpuSeconds);
+    std::printf("  1 device: median of 3 runs %7.1f records/s, loader CPU %.3f s\n", single, one.cpuSeconds);
     std::printf("  %d devices: %s, %zu results, per device median %7.1f records/s, worst %7.1f = %.3f of one "
                 "alone (target >= 0.9); loader CPU %.3f s in all, %.3f s per device\n",
                 devices, many.succeeded ? "ok" : "FAILED", many.rates.size(), Median(many.rates), worst,

@@ -19,9 +19,9 @@ using TransferRate = std::function<double(const std::string& port, size_t record
 // device on its pseudo-terminal, turn about.
 void NetworkLineShare(uint32_t baud, size_t records, int rounds, const TransferRate& rateOn);
 
-// quillon-cli --ports= with `devices` paced devices behind one ser2net, against
-// one device the same way: each device's exchanges per second and the
-// loader's CPU per device.
+// quillon-cli --ports= with `devices` paced devices behind ser2net servers of
+// four ports each, against one device the same way: each device's exchanges
+// per second and the loader's CPU per device.
 void ManyNetworkDevices(int devices, uint32_t baud, size_t records);
 
 }  // namespace quillon::bench

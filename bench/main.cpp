@@ -288,7 +288,7 @@ int main(int argc, char** argv)
         NetworkLineShare(9600, 200, 3, rateOn);
         NetworkLineShare(57600, 1000, 3, rateOn);
         NetworkLineShare(115200, 3000, 3, rateOn);
-        std::printf("Many devices at once through one ser2net (quillon-cli --ports=, 115200 baud):\n");
+        std::printf("Many devices at once through ser2net, four ports a server (quillon-cli --ports=, 115200 baud):\n");
         ManyNetworkDevices(16, 115200, 2000);
     }
     if (Wanted(argc, argv, "silent")) {

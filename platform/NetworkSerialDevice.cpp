@@ -221,17 +221,19 @@ bool CNetworkSerialDevice::Pump()
             m_data.clear();
             m_nDataStart = 0;
         }
-        if (!IsTelnet()) {
+        if (IsTelnet()) {
+            std::vector<uint8_t> reply;
+            {
+                std::lock_guard<std::mutex> lock(m_telnetLock);
+                m_telnet.Receive(chunk, static_cast<size_t>(count), m_data, reply);
+            }
+            if (!reply.empty() && !SendAll(reply))
+                return false;
+        } else {
             m_data.insert(m_data.end(), chunk, chunk + count);
-            continue;
         }
-        std::vector<uint8_t> reply;
-        {
-            std::lock_guard<std::mutex> lock(m_telnetLock);
-            m_telnet.Receive(chunk, static_cast<size_t>(count), m_data, reply);
-        }
-        if (!reply.empty() && !SendAll(reply))
-            return false;
+        if (static_cast<size_t>(count) < sizeof chunk)
+            return true;  // a short read took all there was
     }
 }
 
