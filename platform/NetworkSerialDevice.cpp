@@ -290,11 +290,8 @@ bool CNetworkSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received
     if (!m_connection.IsOpen())
         return Fail(kNetworkPortNotOpen);
     const CommTimeouts& t = m_timeouts;
-    const bool bTotalLimit = t.readTotalMultiplier != 0 || t.readTotalConstant != 0;
-    const bool bIntervalLimit = t.readInterval != 0 && t.readInterval != CommTimeouts::kMaxDword;
-    const CDeadline total = t.ReadsReturnAtOnce() ? CDeadline::In(0)
-                            : bTotalLimit ? CDeadline::In(static_cast<int64_t>(length) * t.readTotalMultiplier + t.readTotalConstant)
-                                          : CDeadline::Never();
+    const bool bIntervalLimit = t.HasReadInterval();
+    const CDeadline total = t.ReadDeadline(length);
     bool bFrameStarted = continuesFrame;
     while (received < length) {
         if (Buffered() == 0)
@@ -333,10 +330,7 @@ bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& wri
     } else {
         encoded.assign(data, data + length);
     }
-    const CommTimeouts& t = m_timeouts;
-    const bool bLimited = t.writeTotalMultiplier != 0 || t.writeTotalConstant != 0;
-    const CDeadline deadline = bLimited ? CDeadline::In(static_cast<int64_t>(length) * t.writeTotalMultiplier + t.writeTotalConstant)
-                                        : CDeadline::Never();
+    const CDeadline deadline = m_timeouts.WriteDeadline(length);
     std::lock_guard<std::mutex> lock(m_sendLock);
     bool failed = false;
     size_t sent = SendData(encoded, deadline, interrupt, failed);

@@ -1,9 +1,11 @@
 #include "platform/PortNames.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "platform/NetworkPortAddress.h"
+#include "platform/NetworkPortTable.h"
 
 namespace quillon {
 
@@ -52,6 +54,16 @@ std::string ResolvePortName(const std::string& portName)
     if ((!name.empty() && name[0] == '/') || IsNetworkPortName(name))
         return name;
     return DevicePathForComNumber(ComNumberFromPortName(name));
+}
+
+std::string ConfiguredDeviceForComNumber(int comNumber)
+{
+    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
+    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
+        return overridden;
+    if (const std::optional<NetworkPortEntry> entry = FindNetworkPortSetting(comNumber))
+        return entry->strUrl;
+    return {};
 }
 
 std::string ComDeviceName(int comNumber)

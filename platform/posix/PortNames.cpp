@@ -1,9 +1,6 @@
 #include "platform/PortNames.h"
 
-#include <cstdlib>
 #include <string>
-
-#include "platform/NetworkPortTable.h"
 
 namespace quillon {
 
@@ -50,11 +47,8 @@ std::string DevicePathForComNumber(int comNumber)
 {
     if (comNumber <= 0)
         return {};
-    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
-    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
-        return overridden;
-    if (const std::optional<NetworkPortEntry> entry = FindNetworkPortSetting(comNumber))
-        return entry->strUrl;
+    if (std::string configured = ConfiguredDeviceForComNumber(comNumber); !configured.empty())
+        return configured;
     for (const DefaultRange& range : kDefaultTable) {
         const int index = comNumber - range.firstCom;
         if (index >= 0 && index < kPortsPerFamily)

@@ -273,11 +273,8 @@ bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool 
     if (d.IsClosed())
         return false;
     const CommTimeouts& t = d.timeouts;
-    const bool bTotalLimit = t.readTotalMultiplier != 0 || t.readTotalConstant != 0;
-    const bool bIntervalLimit = t.readInterval != 0 && t.readInterval != CommTimeouts::kMaxDword;
-    const CDeadline total = t.ReadsReturnAtOnce() ? CDeadline::In(0)
-                            : bTotalLimit ? CDeadline::In(static_cast<int64_t>(length) * t.readTotalMultiplier + t.readTotalConstant)
-                                          : CDeadline::Never();
+    const bool bIntervalLimit = t.HasReadInterval();
+    const CDeadline total = t.ReadDeadline(length);
     bool bFrameStarted = continuesFrame;
     while (received < length) {
         // With VMIN and VTIME 0 a read of an empty tty gives 0 at once.
@@ -314,10 +311,7 @@ bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, C
     written = 0;
     if (d.IsClosed())
         return false;
-    const CommTimeouts& t = d.timeouts;
-    const bool bLimited = t.writeTotalMultiplier != 0 || t.writeTotalConstant != 0;
-    const CDeadline deadline = bLimited ? CDeadline::In(static_cast<int64_t>(length) * t.writeTotalMultiplier + t.writeTotalConstant)
-                                        : CDeadline::Never();
+    const CDeadline deadline = d.timeouts.WriteDeadline(length);
     while (written < length) {
         const ssize_t n = ::write(d.fd.Get(), data + written, length - written);
         if (n > 0) {

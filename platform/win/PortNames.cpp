@@ -1,9 +1,6 @@
 #include "platform/PortNames.h"
 
-#include <cstdlib>
 #include <string>
-
-#include "platform/NetworkPortTable.h"
 
 namespace quillon {
 
@@ -18,11 +15,8 @@ std::string DevicePathForComNumber(int comNumber)
 {
     if (comNumber <= 0)
         return {};
-    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
-    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
-        return overridden;
-    if (const std::optional<NetworkPortEntry> entry = FindNetworkPortSetting(comNumber))
-        return entry->strUrl;
+    if (std::string configured = ConfiguredDeviceForComNumber(comNumber); !configured.empty())
+        return configured;
     // The device namespace form opens every port, COM10 and above included.
     return "\\\\.\\COM" + std::to_string(comNumber);
 }
