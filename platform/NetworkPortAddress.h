@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/NetworkPortErrors.h"
+
 namespace quillon {
 
 struct NetworkPortAddress {
@@ -22,22 +24,5 @@ bool IsNetworkPortName(const std::string& name);
 
 // The address of a valid URL (scheme in any letter case, port 1-65535).
 std::optional<NetworkPortAddress> ParseNetworkPortAddress(const std::string& url);
-
-// Failures of network ports that have no system error number of their own.
-// On Windows the range is that of application-defined error codes.
-constexpr int kNetworkPortErrorBase = 0x20000000;
-constexpr int kNetworkPortBadAddress = kNetworkPortErrorBase + 1;
-constexpr int kNetworkPortNameUnknown = kNetworkPortErrorBase + 2;
-constexpr int kNetworkPortConnectTimeout = kNetworkPortErrorBase + 3;
-constexpr int kNetworkPortNoLineControl = kNetworkPortErrorBase + 4;
-constexpr int kNetworkPortNotConfirmed = kNetworkPortErrorBase + 5;
-constexpr int kNetworkPortLineRefused = kNetworkPortErrorBase + 6;
-constexpr int kNetworkPortBadSetting = kNetworkPortErrorBase + 7;
-constexpr int kNetworkPortClosedByServer = kNetworkPortErrorBase + 8;
-constexpr int kNetworkPortNotOpen = kNetworkPortErrorBase + 9;
-constexpr int kNetworkPortNoSuchLine = kNetworkPortErrorBase + 10;
-
-// The text of one of these, or nullptr for any other number.
-const char* DescribeNetworkPortError(int error);
 
 }  // namespace quillon

@@ -44,7 +44,8 @@ run() {
 }
 
 # Reading a file, as the reader and the option parser do.
-file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp)
+file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp
+  platform/NetworkPortErrors.cpp)
 
 build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp "${file_parts[@]}"
 build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/ModbusReplies.cpp \

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/NetworkPortAddress.h"
+#include "platform/NetworkPortErrors.h"
 
 namespace quillon {
 

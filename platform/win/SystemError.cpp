@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/NetworkPortAddress.h"
+#include "platform/NetworkPortErrors.h"
 #include "platform/win/WinText.h"
 
 namespace quillon {
