@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -140,6 +141,32 @@ TEST(NetworkPortFailuresE2E, ServersThatAreNotThereAreClearErrors)
         EXPECT_EQ(loader.Wait(Millis(30000)), 127) << loader.Stdout();
         EXPECT_THAT(scenario.VerboseLog(), Contains(HasSubstr("* Error: COM5 (" + c.url + "): " + c.reason)));
     }
+}
+
+// A Ports entry names COM5: a valid one is used, one that is no URL is
+// reported with its port and value when the port is opened.
+TEST(NetworkPortFailuresE2E, PortsSettingsEntriesNameThePortOrSayWhatIsWrong)
+{
+    CScenario scenario;
+    const std::string firmware = scenario.MakeFirmware(1, 10);
+    scenario.StartDevice({"--expect", firmware});
+    CSer2net server({{scenario.DevicePath(), true, "9600n81"}});
+    const std::string settingsDir = scenario.Dir() + "/config/Kestrana Corporation";
+    std::filesystem::create_directories(settingsDir);
+    const auto useEntry = [&](const std::string& value) {
+        std::ofstream(settingsDir + "/quillon-cli.conf") << "[Ports]\nCOM7=" << value << "\n";
+    };
+
+    useEntry(server.Url(0) + " Line 3, left");
+    scenario.StartLoader({"-f" + firmware, "-p7"});  // the later -p wins
+    EXPECT_EQ(scenario.Loader().Wait(Millis(30000)), 0) << scenario.Loader().Stdout();
+    EXPECT_EQ(JsonField(scenario.DeviceSummary(), "image_matched"), "true");
+
+    useEntry("line-3.example:4001 Line 3, left");
+    EXPECT_EQ(scenario.StartLoader({"-f" + firmware, "-p7", "--closeafter=1"}).Wait(Millis(30000)), 127);
+    EXPECT_THAT(scenario.VerboseLog(),
+                Contains(HasSubstr("* Error: COM7 (line-3.example:4001): its entry in the Ports settings is not a "
+                                   "network port address")));
 }
 
 // One ser2net, two of its ports, and a local port beside them.
