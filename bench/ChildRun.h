@@ -25,6 +25,12 @@ public:
     int Wait();
     // Peak resident memory of the ended child, in KiB.
     long MaxRssKiB() const { return m_usage.ru_maxrss; }
+    // CPU time (user and system) of the ended child, in seconds.
+    double CpuSeconds() const
+    {
+        return static_cast<double>(m_usage.ru_utime.tv_sec + m_usage.ru_stime.tv_sec) +
+               static_cast<double>(m_usage.ru_utime.tv_usec + m_usage.ru_stime.tv_usec) / 1e6;
+    }
 
 private:
     pid_t m_pid = -1;

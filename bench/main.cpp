@@ -12,6 +12,7 @@
 
 #include "bench/BenchReceiver.h"
 #include "bench/ChildRun.h"
+#include "bench/NetworkLines.h"
 #include "bench/PtyBootloader.h"
 #include "core/Crc16.h"
 #include "programmer/ProgrammingThread.h"
@@ -255,7 +256,8 @@ bool Wanted(int argc, char** argv, const char* section)
 
 }  // namespace
 
-// Sections to run may be named (throughput turnaround line silent memory); all by default.
+// Sections to run may be named (throughput turnaround line silent memory
+// network); all by default.
 int main(int argc, char** argv)
 {
     // Each line as soon as it is known, also into a pipe or a file.
@@ -275,6 +277,19 @@ int main(int argc, char** argv)
         LineShare(9600, 300, 3);
         LineShare(57600, 1500, 3);
         LineShare(115200, 3000, 3);
+    }
+    if (Wanted(argc, argv, "network")) {
+        std::printf("Through ser2net on loopback (rfc2217://) beside a local pty (quillon-devsim --pace, 8N2):\n");
+        const TransferRate rateOn = [](const std::string& port, size_t records, uint32_t baud) {
+            UsePort(port);
+            const RunFigures run = RunLoader(Options(records, baud));
+            return run.succeeded ? static_cast<double>(records) / run.transferSeconds : 0.0;
+        };
+        NetworkLineShare(9600, 200, 3, rateOn);
+        NetworkLineShare(57600, 1000, 3, rateOn);
+        NetworkLineShare(115200, 3000, 3, rateOn);
+        std::printf("Many devices at once through ser2net, four ports a server (quillon-cli --ports=, 115200 baud):\n");
+        ManyNetworkDevices(16, 115200, 2000);
     }
     if (Wanted(argc, argv, "silent")) {
         std::printf("Handshake with a silent device:\n");

@@ -13,6 +13,8 @@
 #include "cli/ProgramRunner.h"
 #include "core/Settings.h"
 #include "platform/CommandLineText.h"
+#include "platform/NetworkPortTable.h"
+#include "platform/SettingsStore.h"
 
 using namespace quillon;
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments = ProcessArguments(argc, argv);
     const ConsoleOptions console = ExtractConsoleOptions(arguments);
     if (console.m_bListPorts) {
+        LoadNetworkPortSettings(CSettingsStore(kApplicationName).FilePath());
         return PrintSerialPortList(stdout);
     }
 

@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "platform/NetworkPortTable.h"
+
 namespace quillon {
 
 namespace {
@@ -11,6 +13,7 @@ const char kPassthroughAddress[] = "PassthroughModbusAddress";
 
 void LoadSettings(ProgramOptions& options, const CSettingsStore& store)
 {
+    LoadNetworkPortSettings(store.FilePath());
     if (!options.m_bComPortGiven) {
         options.m_nComPort = store.GetProfileInt(kSection, kLastComPort, options.m_nComPort);
     }

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/Deadline.h"
 
 namespace quillon {
 
@@ -20,6 +23,26 @@ struct CommTimeouts {
     bool ReadsReturnAtOnce() const
     {
         return readInterval == kMaxDword && readTotalMultiplier == 0 && readTotalConstant == 0;
+    }
+
+    // When a read of `length` bytes gives up: at once, after n × multiplier +
+    // constant, or never.
+    CDeadline ReadDeadline(size_t length) const
+    {
+        if (ReadsReturnAtOnce())
+            return CDeadline::In(0);
+        if (readTotalMultiplier == 0 && readTotalConstant == 0)
+            return CDeadline::Never();
+        return CDeadline::In(static_cast<int64_t>(length) * readTotalMultiplier + readTotalConstant);
+    }
+    // Whether a silence of readInterval ends a read once a byte has come.
+    bool HasReadInterval() const { return readInterval != 0 && readInterval != kMaxDword; }
+    // When a write of `length` bytes gives up, or never.
+    CDeadline WriteDeadline(size_t length) const
+    {
+        if (writeTotalMultiplier == 0 && writeTotalConstant == 0)
+            return CDeadline::Never();
+        return CDeadline::In(static_cast<int64_t>(length) * writeTotalMultiplier + writeTotalConstant);
     }
 
     // Reads that return at once with what is buffered; writes without a time-out.

@@ -3,7 +3,11 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <string>
+
+#include "platform/NetworkPortAddress.h"
+#include "platform/NetworkPortTable.h"
 
 namespace quillon {
 
@@ -42,8 +46,9 @@ std::string ResolvePortName(const std::string& portName)
     std::string name = portName;
     if (name.compare(0, kDeviceNamespace.size(), kDeviceNamespace) == 0)
         name.erase(0, kDeviceNamespace.size());
-    // A device path is taken as it stands (for example /dev/serial/by-id/...).
-    if (!name.empty() && name[0] == '/')
+    // A device path is taken as it stands (for example /dev/serial/by-id/...),
+    // and so is a device server's URL.
+    if ((!name.empty() && name[0] == '/') || IsNetworkPortName(name))
         return name;
     return DevicePathForComNumber(ComNumberFromPortName(name));
 }
@@ -51,6 +56,16 @@ std::string ResolvePortName(const std::string& portName)
 std::string PortLabel(int comNumber)
 {
     return "COM" + std::to_string(comNumber);
+}
+
+std::string ConfiguredDeviceForComNumber(int comNumber)
+{
+    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
+    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
+        return overridden;
+    if (const std::optional<NetworkPortEntry> entry = FindNetworkPortSetting(comNumber))
+        return entry->strUrl;
+    return {};
 }
 
 std::string ComDeviceName(int comNumber)

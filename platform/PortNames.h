@@ -14,6 +14,10 @@ std::string ResolvePortName(const std::string& portName);
 // Device path for a port number, or empty when it names no device.
 std::string DevicePathForComNumber(int comNumber);
 
+// What names COM n before the system's own table: QUILLON_COM<n> in the
+// environment, then the settings' Ports group; empty when neither does.
+std::string ConfiguredDeviceForComNumber(int comNumber);
+
 // The number of a "COM<n>" name in any letter case, or 0 for anything else.
 int ComNumberFromPortName(const std::string& portName);
 

@@ -29,6 +29,7 @@ else
     scdoc librsvg2-bin desktop-file-utils man-db file
     lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
     python3
+    ser2net
   )
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Short fuzz runs (libFuzzer with address and undefined-behaviour sanitizers)
 # of the firmware reader, the Modbus reply decoding of every request in both
-# framings, and the option parser on raw command lines: any crash, hang, leak
+# framings, the option parser on raw command lines and the Telnet and
+# COM-PORT-OPTION decoder of network ports: any crash, hang, leak
 # or allocation beyond the limits fails it. FUZZ_SECONDS sets each target's
 # length (default 30); scripts/fuzz-long.sh runs them longer.
 set -euo pipefail
@@ -43,11 +44,15 @@ run() {
 }
 
 # Reading a file, as the reader and the option parser do.
-file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp)
+file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp
+  platform/NetworkPortErrors.cpp)
 # The serial device, which the Modbus framings read replies from.
 serial_device_parts=(platform/posix/SerialDevice.cpp platform/posix/TermiosLine.cpp platform/posix/LineSpeed.cpp
   platform/posix/LowLatencyMode.cpp platform/posix/Event.cpp platform/Deadline.cpp platform/PortNames.cpp
-  platform/posix/PortNames.cpp platform/StrictNumber.cpp platform/posix/SystemError.cpp)
+  platform/posix/PortNames.cpp platform/StrictNumber.cpp platform/posix/SystemError.cpp
+  platform/NetworkSerialDevice.cpp platform/NetworkPortAddress.cpp platform/NetworkPortTable.cpp
+  platform/NetworkPortErrors.cpp platform/TelnetComPort.cpp platform/posix/TcpConnection.cpp
+  platform/posix/PortsGroup.cpp)
 
 build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp "${file_parts[@]}"
 build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/RtuFraming.cpp \
@@ -57,7 +62,9 @@ build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/
 build option-parser-fuzz tests/fuzz/OptionParserFuzz.cpp core/OptionParser.cpp core/CommandLineSplit.cpp \
   core/NumberReaders.cpp core/ResetRequest.cpp core/Usage.cpp core/ProgramOptions.cpp platform/MessageBox.cpp \
   platform/CommandLineText.cpp platform/posix/CommandLineText.cpp modbus/ModbusCrc.cpp "${file_parts[@]}"
+build telnet-comport-fuzz tests/fuzz/TelnetComPortFuzz.cpp platform/TelnetComPort.cpp
 
 run firmware-reader-fuzz 8192 tests/fuzz/reader-corpus
 run modbus-reply-fuzz 4096 tests/fuzz/modbus-corpus
 run option-parser-fuzz 1024 tests/fuzz/option-corpus
+run telnet-comport-fuzz 4096 tests/fuzz/telnet-corpus

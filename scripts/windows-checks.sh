@@ -37,3 +37,11 @@ device_summary() {
   wait "$device_pid" 2>/dev/null || true
   echo "$summary"
 }
+# The same for a device started on its own descriptor.
+device_summary_of() {  # pid, output descriptor
+  local summary=""
+  kill "$1" 2>/dev/null || true
+  read -r -t 5 summary <&"$2" || true
+  wait "$1" 2>/dev/null || true
+  echo "$summary"
+}

@@ -4,7 +4,8 @@
 // enumeration tree (HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum).
 // Linux: the devices of /sys/class/tty with real hardware behind them that the
 // COM table names, plus every QUILLON_COM<n> override; QUILLON_SYSFS_ROOT
-// replaces /sys (tests build a fake tree there).
+// replaces /sys (tests build a fake tree there). On both, the ports on device
+// servers of the settings' Ports group.
 
 #include <string>
 #include <vector>

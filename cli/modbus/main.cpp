@@ -6,7 +6,9 @@
 #include "core/ExitCodes.h"
 #include "modbus/LocalModbus.h"
 #include "modbus/ModbusLineSetup.h"
+#include "platform/NetworkPortTable.h"
 #include "platform/PortNames.h"
+#include "platform/SettingsLocation.h"
 
 #include <iostream>
 
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
         std::cout << quillon::ModbusHelpText();
         return quillon::kExitSuccess;
     }
+    // Ports on device servers named in this program's settings.
+    quillon::LoadNetworkPortSettings(quillon::SettingsLocation("quillon-modbus"));
     quillon::CLocalModbus modbus;
     modbus.SetRetries(command.retries);
     if (!quillon::OpenModbusLine(modbus, LineOf(command))) {

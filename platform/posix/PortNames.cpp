@@ -1,6 +1,5 @@
 #include "platform/PortNames.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace quillon {
@@ -38,6 +37,8 @@ int ComNumberForDeviceName(const std::string& deviceName)
 const char* PortNamingHelp()
 {
     return "QUILLON_COM<n>=<device> names the device of COM n;\n"
+           "a URL (rfc2217://host:port, socket://host:port) names a\n"
+           "port on a device server, as does the settings' [Ports];\n"
            "otherwise COM1-32 are ttyS0-31, COM33-64 ttyUSB0-31,\n"
            "COM65-96 ttyACM0-31\n";
 }
@@ -46,9 +47,8 @@ std::string DevicePathForComNumber(int comNumber)
 {
     if (comNumber <= 0)
         return {};
-    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
-    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
-        return overridden;
+    if (std::string configured = ConfiguredDeviceForComNumber(comNumber); !configured.empty())
+        return configured;
     for (const DefaultRange& range : kDefaultTable) {
         const int index = comNumber - range.firstCom;
         if (index >= 0 && index < kPortsPerFamily)

@@ -13,6 +13,7 @@
 
 #include "platform/Deadline.h"
 #include "platform/Event.h"
+#include "platform/NetworkSerialDevice.h"
 #include "platform/PortNames.h"
 #include "platform/UniqueFd.h"
 #include "platform/posix/LineSpeed.h"
@@ -36,6 +37,8 @@ struct CSerialDevice::Impl {
     CommTimeouts timeouts;
     CDeadline lastByte = CDeadline::In(0);  // when the last read delivered its last byte
     std::atomic<int> lastError{0};
+    // A port on a device server, while one is open; everything then goes to it.
+    std::unique_ptr<CNetworkSerialDevice> network;
 
     bool Fail()
     {
@@ -168,6 +171,10 @@ bool CSerialDevice::Open(const std::string& portName)
         d.lastError = ENOENT;  // a name that names no device
         return false;
     }
+    if (IsNetworkPortName(path)) {
+        d.lastError = OpenNetworkPort(d.network, path);
+        return d.lastError == 0;
+    }
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     // The advisory lock keeps out other programs that honour it (and root, whom
     // TIOCEXCL does not stop); TIOCEXCL keeps out everyone else.
@@ -192,12 +199,14 @@ bool CSerialDevice::Open(const std::string& portName)
 
 bool CSerialDevice::IsOpen() const
 {
-    return m_pImpl->fd.IsValid();
+    return m_pImpl->fd.IsValid() || m_pImpl->network;
 }
 
 bool CSerialDevice::Close()
 {
     Impl& d = *m_pImpl;
+    if (d.network)
+        return CloseNetworkPort(d.network);
     if (!d.fd.IsValid())
         return true;
     RestoreSettings();
@@ -209,12 +218,16 @@ bool CSerialDevice::Close()
 
 bool CSerialDevice::SaveSettings()
 {
+    if (m_pImpl->network)
+        return true;  // the server keeps its port's settings, and takes them back at the end
     Impl& d = *m_pImpl;
     return d.savedLine.Save(d.fd.Get()) || d.Fail();
 }
 
 bool CSerialDevice::RestoreSettings()
 {
+    if (m_pImpl->network)
+        return true;  // the server keeps its port's settings, and takes them back at the end
     Impl& d = *m_pImpl;
     d.lowLatency.Restore(d.fd.Get());
     return d.savedLine.Restore(d.fd.Get()) || d.Fail();
@@ -222,6 +235,8 @@ bool CSerialDevice::RestoreSettings()
 
 bool CSerialDevice::SetLine(const SerialLineSettings& line)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->SetLine(line);
     Impl& d = *m_pImpl;
     errno = EINVAL;  // a value without a termios form
     if (!ApplyLine(d.fd.Get(), line))
@@ -238,6 +253,8 @@ bool CSerialDevice::SetLine(const SerialLineSettings& line)
 
 bool CSerialDevice::SetTimeouts(const CommTimeouts& timeouts)
 {
+    if (m_pImpl->network)
+        m_pImpl->network->SetTimeouts(timeouts);
     m_pImpl->timeouts = timeouts;
     return true;
 }
@@ -249,16 +266,15 @@ const CommTimeouts& CSerialDevice::GetTimeouts() const
 
 bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->Read(buffer, length, received, continuesFrame);
     Impl& d = *m_pImpl;
     received = 0;
     if (d.IsClosed())
         return false;
     const CommTimeouts& t = d.timeouts;
-    const bool bTotalLimit = t.readTotalMultiplier != 0 || t.readTotalConstant != 0;
-    const bool bIntervalLimit = t.readInterval != 0 && t.readInterval != CommTimeouts::kMaxDword;
-    const CDeadline total = t.ReadsReturnAtOnce() ? CDeadline::In(0)
-                            : bTotalLimit ? CDeadline::In(static_cast<int64_t>(length) * t.readTotalMultiplier + t.readTotalConstant)
-                                          : CDeadline::Never();
+    const bool bIntervalLimit = t.HasReadInterval();
+    const CDeadline total = t.ReadDeadline(length);
     bool bFrameStarted = continuesFrame;
     while (received < length) {
         // With VMIN and VTIME 0 a read of an empty tty gives 0 at once.
@@ -289,14 +305,13 @@ bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool 
 
 bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->Write(data, length, written, interrupt);
     Impl& d = *m_pImpl;
     written = 0;
     if (d.IsClosed())
         return false;
-    const CommTimeouts& t = d.timeouts;
-    const bool bLimited = t.writeTotalMultiplier != 0 || t.writeTotalConstant != 0;
-    const CDeadline deadline = bLimited ? CDeadline::In(static_cast<int64_t>(length) * t.writeTotalMultiplier + t.writeTotalConstant)
-                                        : CDeadline::Never();
+    const CDeadline deadline = d.timeouts.WriteDeadline(length);
     while (written < length) {
         const ssize_t n = ::write(d.fd.Get(), data + written, length - written);
         if (n > 0) {
@@ -319,6 +334,8 @@ bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, C
 
 InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->WaitForInput(deadline, interrupt);
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return InputWait::Failed;
@@ -353,6 +370,8 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
 
 bool CSerialDevice::Purge(PurgeQueues queues)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->Purge(queues);
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return false;
@@ -361,12 +380,16 @@ bool CSerialDevice::Purge(PurgeQueues queues)
 
 bool CSerialDevice::DrainOutput()
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->DrainOutput();
     Impl& d = *m_pImpl;
     return ::tcdrain(d.fd.Get()) == 0 || d.Fail();
 }
 
 size_t CSerialDevice::OutputQueueLength() const
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->OutputQueueLength();
     int count = 0;
     if (!IsOpen() || ::ioctl(m_pImpl->fd.Get(), TIOCOUTQ, &count) != 0 || count < 0)
         return 0;
@@ -375,6 +398,8 @@ size_t CSerialDevice::OutputQueueLength() const
 
 int CSerialDevice::LastError() const
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->LastError();
     return m_pImpl->lastError;
 }
 

@@ -1,31 +1,19 @@
 #include "platform/SettingsStore.h"
+#include "platform/SettingsLocation.h"
 
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
-#include <cstdlib>
 #include <utility>
 
 namespace quillon {
 
 namespace {
 
-const char kOrganisation[] = "Kestrana Corporation";
-
 QString Key(const std::string& section, const std::string& entry)
 {
     return QString::fromStdString(section + "/" + entry);
-}
-
-std::string ConfigHome()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return xdg;
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.config";
 }
 
 // Writes one value and makes sure it reached the disk.
@@ -52,7 +40,7 @@ CSettingsStore::CSettingsStore(std::string applicationName)
 
 std::string CSettingsStore::FilePath() const
 {
-    return ConfigHome() + "/" + kOrganisation + "/" + m_strApplication + ".conf";
+    return SettingsLocation(m_strApplication);
 }
 
 int32_t CSettingsStore::GetProfileInt(const std::string& section, const std::string& entry,

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/NetworkPortErrors.h"
+
 namespace quillon {
 
 int LastSystemError()
@@ -12,6 +14,8 @@ int LastSystemError()
 
 std::string DescribeSystemError(int error)
 {
+    if (const char* text = DescribeNetworkPortError(error))
+        return text;
     return std::strerror(error);
 }
 

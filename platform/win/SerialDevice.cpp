@@ -7,6 +7,7 @@
 
 #include "platform/Deadline.h"
 #include "platform/Event.h"
+#include "platform/NetworkSerialDevice.h"
 #include "platform/PortNames.h"
 #include "platform/win/CommState.h"
 #include "platform/win/WinText.h"
@@ -60,6 +61,8 @@ struct CSerialDevice::Impl {
     CommTimeouts timeouts;
     CDeadline lastByte = CDeadline::In(0);  // when the last read delivered its last byte
     std::atomic<int> lastError{0};
+    // A port on a device server, while one is open; everything then goes to it.
+    std::unique_ptr<CNetworkSerialDevice> network;
 
     bool Fail()
     {
@@ -134,6 +137,10 @@ bool CSerialDevice::Open(const std::string& portName)
     const std::string path = ResolvePortName(portName);
     if (path.empty())
         return d.Fail(ERROR_FILE_NOT_FOUND);  // a name that names no device
+    if (IsNetworkPortName(path)) {
+        d.lastError = OpenNetworkPort(d.network, path);
+        return d.lastError == 0;
+    }
     // No sharing: the port is ours alone until it is closed.
     const HANDLE hPort = ::CreateFileW(WidenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                        OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
@@ -155,12 +162,14 @@ bool CSerialDevice::Open(const std::string& portName)
 
 bool CSerialDevice::IsOpen() const
 {
-    return m_pImpl->hPort != INVALID_HANDLE_VALUE;
+    return m_pImpl->hPort != INVALID_HANDLE_VALUE || m_pImpl->network;
 }
 
 bool CSerialDevice::Close()
 {
     Impl& d = *m_pImpl;
+    if (d.network)
+        return CloseNetworkPort(d.network);
     if (d.hPort == INVALID_HANDLE_VALUE)
         return true;
     RestoreSettings();
@@ -171,6 +180,8 @@ bool CSerialDevice::Close()
 
 bool CSerialDevice::SaveSettings()
 {
+    if (m_pImpl->network)
+        return true;  // the server keeps its port's settings, and takes them back at the end;
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return false;
@@ -184,6 +195,8 @@ bool CSerialDevice::SaveSettings()
 
 bool CSerialDevice::RestoreSettings()
 {
+    if (m_pImpl->network)
+        return true;
     Impl& d = *m_pImpl;
     if (!d.bSaved || d.hPort == INVALID_HANDLE_VALUE)
         return true;
@@ -196,6 +209,8 @@ bool CSerialDevice::RestoreSettings()
 
 bool CSerialDevice::SetLine(const SerialLineSettings& line)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->SetLine(line);
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return false;
@@ -206,6 +221,11 @@ bool CSerialDevice::SetLine(const SerialLineSettings& line)
 bool CSerialDevice::SetTimeouts(const CommTimeouts& timeouts)
 {
     Impl& d = *m_pImpl;
+    if (d.network) {
+        d.network->SetTimeouts(timeouts);
+        d.timeouts = timeouts;
+        return true;
+    }
     d.timeouts = timeouts;
     if (d.IsClosed())
         return false;
@@ -220,6 +240,8 @@ const CommTimeouts& CSerialDevice::GetTimeouts() const
 
 bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->Read(buffer, length, received, continuesFrame);
     Impl& d = *m_pImpl;
     received = 0;
     if (d.IsClosed())
@@ -261,6 +283,8 @@ bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool 
 
 bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->Write(data, length, written, interrupt);
     Impl& d = *m_pImpl;
     written = 0;
     if (d.IsClosed())
@@ -289,6 +313,8 @@ bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, C
 
 InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->WaitForInput(deadline, interrupt);
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return InputWait::Failed;
@@ -344,6 +370,8 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
 
 bool CSerialDevice::Purge(PurgeQueues queues)
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->Purge(queues);
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return false;
@@ -355,6 +383,8 @@ bool CSerialDevice::Purge(PurgeQueues queues)
 
 bool CSerialDevice::DrainOutput()
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->DrainOutput();
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return false;
@@ -363,6 +393,8 @@ bool CSerialDevice::DrainOutput()
 
 size_t CSerialDevice::OutputQueueLength() const
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->OutputQueueLength();
     COMSTAT status{};
     DWORD errors = 0;
     if (!IsOpen() || !::ClearCommError(m_pImpl->hPort, &errors, &status))
@@ -372,6 +404,8 @@ size_t CSerialDevice::OutputQueueLength() const
 
 int CSerialDevice::LastError() const
 {
+    if (m_pImpl->network)
+        return m_pImpl->network->LastError();
     return m_pImpl->lastError;
 }
 

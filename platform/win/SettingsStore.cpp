@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/SettingsLocation.h"
 #include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
 
@@ -82,7 +83,7 @@ CSettingsStore::CSettingsStore(std::string applicationName)
 
 std::string CSettingsStore::FilePath() const
 {
-    return "HKEY_CURRENT_USER\\" + std::string(kCompanyKey) + m_strApplication;
+    return SettingsLocation(m_strApplication);
 }
 
 int32_t CSettingsStore::GetProfileInt(const std::string& section, const std::string& entry,

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/NetworkPortErrors.h"
 #include "platform/win/WinText.h"
 
 namespace quillon {
@@ -13,6 +14,8 @@ int LastSystemError()
 
 std::string DescribeSystemError(int error)
 {
+    if (const char* text = DescribeNetworkPortError(error))
+        return text;
     return WindowsErrorText(static_cast<DWORD>(error));
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/PortNames.h"
+#include "serial/NetworkPortList.h"
 #include "serial/posix/UdevPortNames.h"
 
 extern char** environ;
@@ -93,7 +94,8 @@ bool ReportSysfsPorts(SerialPortCallback callback, void* context)
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string ttyName = entry->d_name;
         const int comNumber = ComNumberForDeviceName(ttyName);
-        if (comNumber == 0 || IsOverridden(comNumber) || !HasHardware(classDir + "/" + ttyName))
+        if (comNumber == 0 || IsOverridden(comNumber) || IsNetworkPortSetting(comNumber) ||
+            !HasHardware(classDir + "/" + ttyName))
             continue;
         const std::string portName = PortLabel(comNumber);
         if (callback(context, SerialPortInfo{portName, FriendlyName(root, ttyName, portName)}) == 0)
@@ -110,7 +112,8 @@ bool EnumerateSerialPorts(SerialPortCallback callback, void* context)
         errno = EINVAL;
         return false;
     }
-    return !ReportOverrides(callback, context) || ReportSysfsPorts(callback, context);
+    return !ReportOverrides(callback, context) || !ReportNetworkPortSettings(callback, context) ||
+           ReportSysfsPorts(callback, context);
 }
 
 }  // namespace quillon

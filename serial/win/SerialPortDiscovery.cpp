@@ -8,6 +8,7 @@
 
 #include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
+#include "serial/NetworkPortList.h"
 
 namespace quillon {
 
@@ -163,6 +164,8 @@ bool EnumerateSerialPorts(SerialPortCallback callback, void* context)
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    if (!ReportNetworkPortSettings(callback, context))
+        return true;
     CRegistryKey root;
     LONG result = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnumRoot, 0, KEY_ENUMERATE_SUB_KEYS, root.Receive());
     if (result == ERROR_SUCCESS)

@@ -73,8 +73,11 @@ CChildProcess& CScenario::StartLoader(const std::vector<std::string>& options,
         argv.push_back("--verbose=" + VerboseLogPath());
     argv.insert(argv.end(), options.begin(), options.end());
     std::vector<std::string> env{"XDG_CONFIG_HOME=" + m_strDir + "/config"};
+    std::map<int, std::string> ports = m_routes;
     for (const auto& [comPort, device] : m_devices)
-        env.push_back("QUILLON_COM" + std::to_string(comPort) + "=" + device.m_strPath);
+        ports.emplace(comPort, device.m_strPath);  // a route comes first
+    for (const auto& [comPort, name] : ports)
+        env.push_back("QUILLON_COM" + std::to_string(comPort) + "=" + name);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     m_loader = std::make_unique<CChildProcess>(argv, env, m_strDir);
     return *m_loader;

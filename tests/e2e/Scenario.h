@@ -28,6 +28,9 @@ public:
     void StartDevice(const std::vector<std::string>& options) { StartDeviceOn(kComPort, options); }
     // The same for another COM port; the loader gets every device started.
     void StartDeviceOn(int comPort, const std::vector<std::string>& options);
+    // The loader reaches COM comPort through this URL (a device server in
+    // front of the device) instead of the device's pseudo-terminal.
+    void RouteThrough(int comPort, std::string url) { m_routes[comPort] = std::move(url); }
     // The loader then gets no --verbose= (so no -v either).
     void WithoutVerboseLog() { m_bVerboseLog = false; }
     // The program StartLoader runs: quillon-cli unless another is named.
@@ -60,6 +63,7 @@ private:
     std::string m_strLoader = "quillon-cli";
     bool m_bVerboseLog = true;
     std::map<int, Device> m_devices;
+    std::map<int, std::string> m_routes;
     std::unique_ptr<CChildProcess> m_loader;
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "cli/PortList.h"
+#include "platform/NetworkPortTable.h"
 #include "serial/SerialPortDiscovery.h"
 #include "serial/posix/UdevPortNames.h"
 #include "tests/serial/SerialTestData.h"
@@ -140,6 +141,26 @@ TEST_F(DiscoveryTest, ListPortsPrintsNumberDeviceAndName)
               "COM33  /dev/ttyUSB0           COM33 (ttyUSB0)\n"
               "COM67  /dev/ttyACM2           COM67 (ttyACM2)\n"
               "COM7   /dev/pts/4             QUILLON_COM7 (/dev/pts/4)\n");
+}
+
+// Ports on device servers are listed by their friendly names, which end with
+// the URL; one takes its COM number from the hardware table, the
+// environment takes it from them.
+TEST_F(DiscoveryTest, PortsOfTheSettingsJoinTheList)
+{
+    BuildMachine();
+    const fs::path settings = m_root / "quillon-cli.conf";
+    std::ofstream(settings) << "[Ports]\nCOM41=rfc2217://line-3.example:4001 Line 3, left\n"
+                               "COM1=socket://10.0.0.9:4002\nCOM7=socket://10.0.0.9:4007 Taken\n";
+    LoadNetworkPortSettings(settings.string());
+    ::setenv("QUILLON_COM7", "/dev/pts/4", 1);
+    const Ports listed = List();
+    LoadNetworkPortSettings((m_root / "missing.conf").string());
+    EXPECT_EQ(listed, (Ports{{"COM1", "COM1 (socket://10.0.0.9:4002)"},
+                             {"COM33", "COM33 (ttyUSB0)"},
+                             {"COM41", "Line 3, left (rfc2217://line-3.example:4001)"},
+                             {"COM67", "COM67 (ttyACM2)"},
+                             {"COM7", "QUILLON_COM7 (/dev/pts/4)"}}));
 }
 
 TEST(UdevNamesTest, EncodedPropertiesAreDecoded)

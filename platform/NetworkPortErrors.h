@@ -1,0 +1,23 @@
+#pragma once
+// Failures of ports on device servers that have no system error number of
+// their own, and their texts (which the system's error texts defer to).
+
+namespace quillon {
+
+// On Windows the range is that of application-defined error codes.
+constexpr int kNetworkPortErrorBase = 0x20000000;
+constexpr int kNetworkPortBadAddress = kNetworkPortErrorBase + 1;
+constexpr int kNetworkPortNameUnknown = kNetworkPortErrorBase + 2;
+constexpr int kNetworkPortConnectTimeout = kNetworkPortErrorBase + 3;
+constexpr int kNetworkPortNoLineControl = kNetworkPortErrorBase + 4;
+constexpr int kNetworkPortNotConfirmed = kNetworkPortErrorBase + 5;
+constexpr int kNetworkPortLineRefused = kNetworkPortErrorBase + 6;
+constexpr int kNetworkPortBadSetting = kNetworkPortErrorBase + 7;
+constexpr int kNetworkPortClosedByServer = kNetworkPortErrorBase + 8;
+constexpr int kNetworkPortNotOpen = kNetworkPortErrorBase + 9;
+constexpr int kNetworkPortNoSuchLine = kNetworkPortErrorBase + 10;
+
+// The text of one of these, or nullptr for any other number.
+const char* DescribeNetworkPortError(int error);
+
+}  // namespace quillon

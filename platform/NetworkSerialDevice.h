@@ -1,0 +1,94 @@
+#pragma once
+// A serial port on a device server, with the serial device's contract: the
+// same line settings, reads under the same time-outs, the same interruptible
+// wait, and a dropped connection read as a hang-up. rfc2217:// sets the line
+// through the server and has each setting confirmed; socket:// passes bytes
+// as they are and leaves the line to the server. Every Open is a new
+// connection and every Close ends it, so the server's port is free between.
+//
+// Threads: as the serial device: one reads and waits while another writes.
+// Answers the reader owes the server go out between whole writes.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/CommTimeouts.h"
+#include "platform/Deadline.h"
+#include "platform/NetworkPortAddress.h"
+#include "platform/SerialDevice.h"
+#include "platform/SerialLineSettings.h"
+#include "platform/TcpConnection.h"
+#include "platform/TelnetComPort.h"
+
+namespace quillon {
+
+class CNetworkSerialDevice {
+public:
+    explicit CNetworkSerialDevice(NetworkPortAddress address);
+    CNetworkSerialDevice(const CNetworkSerialDevice&) = delete;
+    CNetworkSerialDevice& operator=(const CNetworkSerialDevice&) = delete;
+
+    // Connects, agrees on the options and purges the server's buffers.
+    bool Open();
+    bool Close();
+    bool SetLine(const SerialLineSettings& line);
+    void SetTimeouts(const CommTimeouts& timeouts) { m_timeouts = timeouts; }
+    const CommTimeouts& GetTimeouts() const { return m_timeouts; }
+    bool Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame);
+    bool Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt);
+    InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt);
+    bool Purge(PurgeQueues queues);
+    bool DrainOutput();
+    size_t OutputQueueLength() const { return m_connection.UnsentBytes(); }
+    int LastError() const { return m_nLastError; }
+
+    // Limits of the exchanges with the server.
+    static constexpr int64_t kConnectMs = 5000;
+    static constexpr int64_t kServerAnswerMs = 3000;
+    static constexpr int64_t kDrainMs = 2000;
+    // The shortest silence that ends a frame: a server passes the line on in
+    // bursts (ser2net's come some 40 ms apart), so the silence between two
+    // bursts is no frame's end.
+    static constexpr int64_t kMinSilenceMs = 100;
+
+private:
+    bool IsTelnet() const { return m_address.kind == NetworkPortAddress::Kind::Rfc2217; }
+    bool Fail(int error);
+    size_t Buffered() const { return m_data.size() - m_nDataStart; }
+    size_t TakeBuffered(uint8_t* buffer, size_t length);
+    // Takes everything that has arrived; false once the connection is over.
+    bool Pump();
+    // Sends all of `bytes`, whatever the time-outs; false on a failure.
+    bool SendAll(const std::vector<uint8_t>& bytes);
+    // Takes what the server sends until `done` holds or the deadline passes.
+    template <typename Done>
+    bool ExchangeUntil(const CDeadline& deadline, Done done);
+    bool Negotiate();
+    size_t SendData(const std::vector<uint8_t>& encoded, const CDeadline& deadline, CEvent* interrupt, bool& failed);
+
+    NetworkPortAddress m_address;
+    CTcpConnection m_connection;
+    CTelnetComPort m_telnet;        // guarded by m_telnetLock
+    std::mutex m_telnetLock;
+    std::mutex m_sendLock;          // one sender at a time, whole units
+    std::vector<uint8_t> m_data;    // received serial data; the reader's
+    size_t m_nDataStart = 0;
+    bool m_bHungUp = false;         // the reader's
+    bool m_bPurgeAnswered = false;  // the server answers PURGE-DATA
+    CommTimeouts m_timeouts;
+    CDeadline m_lastByte = CDeadline::In(0);  // when the last read delivered its last byte
+    std::atomic<int> m_nLastError{0};
+};
+
+// The serial device's way to a network port: opens the port a URL names into
+// `device` (left empty on failure). 0, or the error number.
+int OpenNetworkPort(std::unique_ptr<CNetworkSerialDevice>& device, const std::string& url);
+// Ends the connection and lets the device go.
+bool CloseNetworkPort(std::unique_ptr<CNetworkSerialDevice>& device);
+
+}  // namespace quillon

@@ -1,0 +1,226 @@
+#include "platform/TelnetComPort.h"
+
+namespace quillon {
+
+using namespace telnet;
+
+namespace {
+
+constexpr uint8_t kCr = 0x0D;
+constexpr char kSignatureText[] = "Quillon";
+
+void AppendVerb(std::vector<uint8_t>& out, uint8_t verb, uint8_t option)
+{
+    out.push_back(kIac);
+    out.push_back(verb);
+    out.push_back(option);
+}
+
+}  // namespace
+
+bool CTelnetComPort::WeOffer(uint8_t option)
+{
+    return option == kOptComPort || option == kOptBinary || option == kOptSuppressGoAhead;
+}
+
+bool CTelnetComPort::WeAccept(uint8_t option)
+{
+    return option == kOptBinary || option == kOptSuppressGoAhead;
+}
+
+std::vector<uint8_t> CTelnetComPort::Greeting()
+{
+    std::vector<uint8_t> out;
+    AppendVerb(out, kWill, kOptComPort);
+    AppendVerb(out, kWill, kOptBinary);
+    AppendVerb(out, kDo, kOptBinary);
+    AppendVerb(out, kDo, kOptSuppressGoAhead);
+    m_options[kOptComPort].ours = Side::Asked;
+    m_options[kOptBinary].ours = Side::Asked;
+    m_options[kOptBinary].theirs = Side::Asked;
+    m_options[kOptSuppressGoAhead].theirs = Side::Asked;
+    return out;
+}
+
+void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uint8_t>& data,
+                             std::vector<uint8_t>& reply)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = bytes[i];
+        switch (m_state) {
+        case State::Cr:
+            m_state = State::Data;
+            if (byte == 0)
+                break;  // the NUL of an NVT carriage return
+            [[fallthrough]];
+        case State::Data:
+            if (byte == kIac) {
+                m_state = State::Iac;
+            } else {
+                data.push_back(byte);
+                if (byte == kCr && m_options[kOptBinary].theirs != Side::On)
+                    m_state = State::Cr;
+            }
+            break;
+        case State::Iac:
+            m_state = State::Data;
+            if (byte == kIac) {
+                data.push_back(byte);
+            } else if (byte >= kWill && byte <= kDont) {
+                m_nVerb = byte;
+                m_state = State::Verb;
+            } else if (byte == kSb) {
+                m_sub.clear();
+                m_bSubTooLong = false;
+                m_state = State::Sub;
+            }
+            // Any other command (NOP, GA, AYT, a stray SE, ...) carries nothing for the line.
+            break;
+        case State::Verb:
+            Negotiate(m_nVerb, byte, reply);
+            m_state = State::Data;
+            break;
+        case State::Sub:
+            if (byte == kIac) {
+                m_state = State::SubIac;
+            } else if (m_sub.size() < kMaxSubnegotiation) {
+                m_sub.push_back(byte);
+            } else {
+                m_bSubTooLong = true;
+            }
+            break;
+        case State::SubIac:
+            if (byte == kIac) {
+                if (m_sub.size() < kMaxSubnegotiation)
+                    m_sub.push_back(byte);
+                else
+                    m_bSubTooLong = true;
+                m_state = State::Sub;
+            } else if (byte == kSe) {
+                if (!m_bSubTooLong)
+                    EndSubnegotiation(reply);
+                m_state = State::Data;
+            } else {
+                // An unterminated subnegotiation: dropped, and the byte read as
+                // the command it is.
+                m_state = State::Iac;
+                --i;
+            }
+            break;
+        }
+    }
+}
+
+// Answers only what changes an option's state, so two sides never loop.
+void CTelnetComPort::Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& reply)
+{
+    OptionSides& sides = m_options[option];
+    switch (verb) {
+    case kWill:
+        if (!WeAccept(option)) {
+            AppendVerb(reply, kDont, option);
+        } else if (sides.theirs != Side::On) {
+            if (sides.theirs == Side::Off)
+                AppendVerb(reply, kDo, option);
+            sides.theirs = Side::On;
+        }
+        break;
+    case kWont:
+        if (sides.theirs == Side::On)
+            AppendVerb(reply, kDont, option);
+        sides.theirs = Side::Off;
+        break;
+    case kDo:
+        if (!WeOffer(option)) {
+            AppendVerb(reply, kWont, option);
+        } else if (sides.ours != Side::On) {
+            if (sides.ours == Side::Off)
+                AppendVerb(reply, kWill, option);
+            sides.ours = Side::On;
+        }
+        if (option == kOptComPort)
+            m_comPort = ComPortControl::Accepted;
+        break;
+    case kDont:
+        if (sides.ours == Side::On)
+            AppendVerb(reply, kWont, option);
+        sides.ours = Side::Off;
+        if (option == kOptComPort)
+            m_comPort = ComPortControl::Refused;
+        break;
+    default:
+        break;
+    }
+}
+
+void CTelnetComPort::EndSubnegotiation(std::vector<uint8_t>& reply)
+{
+    if (m_sub.size() < 2 || m_sub[0] != kOptComPort)
+        return;  // options we never agreed to have nothing to say
+    TakeServerCommand(m_sub[1], m_sub.data() + 2, m_sub.size() - 2, reply);
+}
+
+void CTelnetComPort::TakeServerCommand(uint8_t command, const uint8_t* value, size_t count,
+                                       std::vector<uint8_t>& reply)
+{
+    if (command < comport::kServerReply || command >= comport::kServerReply + comport::kCommandCount)
+        return;  // client commands from a server mean nothing here
+    const uint8_t which = static_cast<uint8_t>(command - comport::kServerReply);
+    switch (which) {
+    case comport::kSignature:
+        if (count == 0) {  // the server asks for ours
+            AppendCommand(comport::kSignature, reinterpret_cast<const uint8_t*>(kSignatureText),
+                          sizeof kSignatureText - 1, reply);
+            return;
+        }
+        m_strSignature.assign(value, value + count);
+        break;
+    case comport::kNotifyLineState:
+        m_nLineState = count > 0 ? value[0] : 0;
+        return;
+    case comport::kNotifyModemState:
+        m_nModemState = count > 0 ? value[0] : 0;
+        return;
+    case comport::kFlowControlSuspend:
+        m_bSuspended = true;
+        return;
+    case comport::kFlowControlResume:
+        m_bSuspended = false;
+        return;
+    default:
+        break;
+    }
+    m_answers[which].bReceived = true;
+    m_answers[which].value.assign(value, value + count);
+}
+
+void CTelnetComPort::EncodeData(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out,
+                                std::vector<size_t>* unitEnds) const
+{
+    const size_t start = out.size();
+    const bool bNvt = m_options[kOptBinary].ours != Side::On;
+    for (size_t i = 0; i < count; ++i) {
+        out.push_back(bytes[i]);
+        if (bytes[i] == kIac)
+            out.push_back(kIac);
+        else if (bytes[i] == kCr && bNvt)
+            out.push_back(0);
+        if (unitEnds)
+            unitEnds->push_back(out.size() - start);
+    }
+}
+
+void CTelnetComPort::AppendCommand(uint8_t command, const uint8_t* value, size_t count, std::vector<uint8_t>& out)
+{
+    for (const uint8_t byte : {kIac, kSb, kOptComPort, command})
+        out.push_back(byte);
+    for (size_t i = 0; i < count; ++i) {
+        out.push_back(value[i]);
+        if (value[i] == kIac)
+            out.push_back(kIac);
+    }
+    out.push_back(kIac);
+    out.push_back(kSe);
+}
+
+}  // namespace quillon

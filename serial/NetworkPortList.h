@@ -1,0 +1,17 @@
+#pragma once
+// The ports on device servers that the settings' Ports group names, for the
+// port lists: by their friendly names, which end with the URL as a local
+// port's end with its device name.
+
+#include "serial/SerialPortDiscovery.h"
+
+namespace quillon {
+
+// Reports each entry whose COM number QUILLON_COM<n> does not take; false when
+// the callback said stop.
+bool ReportNetworkPortSettings(SerialPortCallback callback, void* context);
+
+// Whether the Ports group names COM n.
+bool IsNetworkPortSetting(int comNumber);
+
+}  // namespace quillon

@@ -1,0 +1,106 @@
+// The loader's serial port on a port of a device server: Debian's ser2net on
+// 127.0.0.1 in front of a pseudo-terminal that the test plays. Run under
+// ThreadSanitizer too (the port's two threads share the connection).
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <numeric>
+#include <vector>
+
+#include "platform/Deadline.h"
+#include "platform/Event.h"
+#include "serial/ComPort.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/Ser2net.h"
+
+namespace quillon::test {
+namespace {
+
+std::vector<uint8_t> EveryByte()
+{
+    std::vector<uint8_t> bytes(256);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    return bytes;
+}
+
+// Takes `count` bytes from the port, waiting as the run does.
+std::vector<uint8_t> Receive(CComPort& port, size_t count)
+{
+    CEvent cancel(CEvent::Reset::Manual);
+    std::vector<uint8_t> got;
+    const CDeadline deadline = CDeadline::In(5000);
+    while (got.size() < count && !deadline.HasPassed()) {
+        if (port.WaitForRxData(cancel, deadline) != WaitResult::Object0)
+            continue;
+        while (!port.IsRxBufferEmpty(1000))
+            got.push_back(static_cast<uint8_t>(port.GetByteFromRxBuffer(1000)));
+    }
+    return got;
+}
+
+class NetworkComPortTest : public ::testing::Test {
+protected:
+    PtyPair m_line;
+    CSer2net m_server{{{m_line.SlavePath(), true, "115200n81"}}};
+    CComPort m_port{nullptr};
+};
+
+TEST_F(NetworkComPortTest, EveryByteBothWaysAndTheLineAsAsked)
+{
+    ASSERT_EQ(m_port.Open(m_server.Url(0), 57600), CComPort::kNoError) << m_port.GetLastSystemError();
+    termios line{};
+    ASSERT_EQ(::tcgetattr(m_line.Slave(), &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), B57600);
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_TRUE(line.c_cflag & CSTOPB);
+    EXPECT_FALSE(line.c_cflag & PARENB);
+
+    const std::vector<uint8_t> bytes = EveryByte();
+    ASSERT_EQ(m_port.PutBytesToTxBuffer(bytes.data(), static_cast<int>(bytes.size())), 256);
+    EXPECT_TRUE(m_port.WaitForTxDone(5000));
+    EXPECT_EQ(m_line.Read(bytes.size()), bytes);
+
+    m_line.Write(bytes);
+    EXPECT_EQ(Receive(m_port, bytes.size()), bytes);
+    // The same with the owner reading the connection itself.
+    ASSERT_TRUE(m_port.BeginDirectReceive());
+    m_line.Write(bytes);
+    EXPECT_EQ(Receive(m_port, bytes.size()), bytes);
+    m_port.EndDirectReceive();
+    EXPECT_EQ(m_port.Close(), CComPort::kNoError);
+}
+
+TEST_F(NetworkComPortTest, TheCancelSignalEndsTheWaitOnAQuietLine)
+{
+    ASSERT_EQ(m_port.Open(m_server.Url(0), 9600), CComPort::kNoError) << m_port.GetLastSystemError();
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "direct" : "through the receive thread");
+        if (direct) {
+            ASSERT_TRUE(m_port.BeginDirectReceive());
+        }
+        CEvent cancel(CEvent::Reset::Auto, true);
+        EXPECT_EQ(m_port.WaitForRxData(cancel, CDeadline::In(5000)), WaitResult::Object1);
+        EXPECT_EQ(m_port.WaitForRxData(cancel, CDeadline::In(50)), WaitResult::Timeout);
+    }
+    m_port.EndDirectReceive();
+}
+
+// The server goes away with the port open: bytes stop, the port closes at
+// once, and the next open reports the refused connection.
+TEST_F(NetworkComPortTest, AServerThatGoesAwayIsAHangUp)
+{
+    ASSERT_EQ(m_port.Open(m_server.Url(0), 9600), CComPort::kNoError) << m_port.GetLastSystemError();
+    m_server.Stop();
+    ASSERT_TRUE(m_port.BeginDirectReceive());
+    CEvent cancel(CEvent::Reset::Manual);
+    EXPECT_EQ(m_port.WaitForRxData(cancel, CDeadline::In(5000)), WaitResult::Object0) << "woken by the hang-up";
+    EXPECT_TRUE(m_port.IsRxBufferEmpty(1000));
+    m_port.EndDirectReceive();
+    EXPECT_EQ(m_port.Close(), CComPort::kNoError);
+    EXPECT_EQ(m_port.Open(m_server.Url(0), 9600), CComPort::kCannotOpen);
+    EXPECT_EQ(m_port.GetLastSystemError(), "Connection refused");
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,137 @@
+// Ports on device servers by name: URLs, the Ports settings group, and how a
+// COM number finds its port.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/NetworkPortAddress.h"
+#include "platform/NetworkPortTable.h"
+#include "platform/PortNames.h"
+#include "platform/SerialDevice.h"
+
+namespace quillon {
+namespace {
+
+TEST(NetworkPortNamesTest, Addresses)
+{
+    using Kind = NetworkPortAddress::Kind;
+    const struct {
+        const char* url;
+        bool valid;
+        Kind kind;
+        const char* host;
+        const char* service;
+    } cases[] = {
+        {"rfc2217://line-3.example:4001", true, Kind::Rfc2217, "line-3.example", "4001"},
+        {"RFC2217://10.0.0.7:2001/", true, Kind::Rfc2217, "10.0.0.7", "2001"},
+        {"socket://[fe80::1]:4001", true, Kind::Socket, "fe80::1", "4001"},
+        {"socket://host:65535", true, Kind::Socket, "host", "65535"},
+        {"socket://host:65536", false, Kind::Socket, "", ""},
+        {"socket://host:0", false, Kind::Socket, "", ""},
+        {"socket://host", false, Kind::Socket, "", ""},
+        {"socket://:4001", false, Kind::Socket, "", ""},
+        {"telnet://host:23", false, Kind::Socket, "", ""},
+        {"rfc2217://ho st:1", false, Kind::Socket, "", ""},
+        {"rfc2217://host:4001?x", false, Kind::Socket, "", ""},
+        {"socket://[nothex]:1", false, Kind::Socket, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::optional<NetworkPortAddress> address = ParseNetworkPortAddress(c.url);
+        ASSERT_EQ(address.has_value(), c.valid);
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(address->kind, c.kind);
+        EXPECT_EQ(address->host, c.host);
+        EXPECT_EQ(address->service, c.service);
+    }
+}
+
+TEST(NetworkPortNamesTest, SettingsValues)
+{
+    const struct {
+        const char* value;
+        const char* url;
+        const char* friendly;
+    } cases[] = {
+        {"rfc2217://line-3.example:4001", "rfc2217://line-3.example:4001", ""},
+        {"  rfc2217://a:1   Line 3, left  ", "rfc2217://a:1", "Line 3, left"},
+        {"\"socket://a:2 \"Station 4\"\"", "socket://a:2", "Station 4"},
+        {"socket://a:2\tTabbed", "socket://a:2", "Tabbed"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const NetworkPortEntry entry = ParseNetworkPortValue(41, c.value);
+        EXPECT_EQ(entry.comNumber, 41);
+        EXPECT_EQ(entry.strUrl, c.url);
+        EXPECT_EQ(entry.strFriendlyName, c.friendly);
+    }
+}
+
+class PortsSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char path[] = "/tmp/quillon-ports-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        m_strPath = path;
+    }
+    void TearDown() override
+    {
+        LoadNetworkPortSettings("/nonexistent/quillon.conf");
+        std::remove(m_strPath.c_str());
+        ::unsetenv("QUILLON_COM41");
+    }
+    void Write(const std::string& text) { std::ofstream(m_strPath) << text; }
+
+    std::string m_strPath;
+};
+
+TEST_F(PortsSettingsTest, TheGroupNamesPortsAfterTheEnvironment)
+{
+    Write("[MainWindow]\nCOM42=socket://not-a-port:1\nLastComPort=3\n"
+          "[Ports]\r\nCOM42=socket://b:2\r\n; comment\r\nCOM41=rfc2217://a:1 Line 3\r\nnot a port=x\r\n"
+          "LPT1=socket://c:3\r\n[Other]\nCOM43=socket://d:4\n");
+    LoadNetworkPortSettings(m_strPath);
+    const std::vector<NetworkPortEntry> entries = NetworkPortSettings();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].comNumber, 41);
+    EXPECT_EQ(entries[0].strFriendlyName, "Line 3");
+    EXPECT_EQ(entries[1].strUrl, "socket://b:2");
+
+    EXPECT_EQ(ResolvePortName("\\\\.\\COM41"), "rfc2217://a:1");
+    EXPECT_EQ(ResolvePortName("COM43"), "/dev/ttyUSB10");
+    EXPECT_EQ(ResolvePortName("socket://direct:5"), "socket://direct:5");
+    ::setenv("QUILLON_COM41", "/dev/pts/9", 1);
+    EXPECT_EQ(ResolvePortName("COM41"), "/dev/pts/9");
+}
+
+TEST_F(PortsSettingsTest, AnEntryThatIsNoUrlFailsWhenUsedAndSaysWhere)
+{
+    Write("[Ports]\nCOM41=line-3.example:4001\n");
+    LoadNetworkPortSettings(m_strPath);
+    ASSERT_EQ(ResolvePortName("COM41"), "line-3.example:4001");
+    EXPECT_TRUE(IsNetworkPortName("line-3.example:4001"));
+    CSerialDevice device;
+    EXPECT_FALSE(device.Open("COM41"));
+    EXPECT_EQ(device.LastError(), kNetworkPortBadSetting);
+    ::setenv("QUILLON_COM41", "rfc2217:/a:1/", 1);
+    EXPECT_FALSE(device.Open("COM41"));
+    EXPECT_NE(device.LastError(), kNetworkPortBadSetting) << "the environment's value is no settings entry";
+}
+
+TEST(NetworkPortErrorsTest, EveryFailureHasItsText)
+{
+    for (int error = kNetworkPortBadAddress; error <= kNetworkPortNoSuchLine; ++error)
+        EXPECT_NE(DescribeNetworkPortError(error), nullptr) << error;
+    EXPECT_EQ(DescribeNetworkPortError(2), nullptr);
+}
+
+}  // namespace
+}  // namespace quillon

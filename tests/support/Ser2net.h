@@ -1,0 +1,46 @@
+#pragma once
+// Debian's ser2net, started by a test on 127.0.0.1 in front of pseudo-terminals
+// with a configuration the test writes: one connection per device, Telnet with
+// RFC 2217 or raw TCP, each on a free TCP port. Stopped by its own id.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+namespace quillon::test {
+
+class CSer2net {
+public:
+    struct Port {
+        std::string strDevice;              // the pseudo-terminal
+        bool bTelnet = true;                // rfc2217:// or socket://
+        std::string strLine = "9600n81";    // what ser2net sets the device to at first
+        // ser2net's default holds what the device sends for two characters'
+        // time, at least 1 ms, before it goes on; off for stop-and-wait speed.
+        bool bCharDelay = true;
+    };
+
+    // Starts ser2net and waits until every port listens; throws when it does not.
+    explicit CSer2net(const std::vector<Port>& ports);
+    ~CSer2net();
+    CSer2net(const CSer2net&) = delete;
+    CSer2net& operator=(const CSer2net&) = delete;
+
+    // "rfc2217://127.0.0.1:<port>" or "socket://127.0.0.1:<port>".
+    std::string Url(size_t index) const;
+    // Ends ser2net now (SIGTERM), as a device server switched off does.
+    void Stop();
+
+    // A TCP port on 127.0.0.1 that nothing listens on at the moment.
+    static int FreeTcpPort();
+
+private:
+    std::vector<Port> m_ports;
+    std::vector<int> m_tcpPorts;
+    std::string m_strDir;
+    std::unique_ptr<CChildProcess> m_process;
+};
+
+}  // namespace quillon::test
