@@ -13,9 +13,10 @@ elif [ "${1:-}" = "atspi" ]; then
 elif [ "${1:-}" = "windows" ]; then
   packages=(
     g++-mingw-w64-x86-64-posix googletest
+    python3
     wine wine64
     zip unzip ccache
-    wixl msitools icoutils librsvg2-bin
+    wixl msitools librsvg2-bin
   )
 else
   packages=(

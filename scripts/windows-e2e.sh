@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end under Wine (called by scripts/windows-test.sh with the Wine
-# environment set): the Windows programs against the Linux simulated device and
+# environment set): the Windows programs (the wizard driven through its windows
+# by quillon_wizard_tests.exe) against the Linux simulated device and
 # the libmodbus test server, each on a pseudo-terminal that a com<n> link of
 # Wine's dosdevices names.
 #
@@ -183,6 +184,35 @@ case "$(echo "$listing" | sed -n 3p)" in
   *) fail "COM3 expected once as the third line: $listing" ;;
 esac
 expect_eq "printer ports and other classes left out" 3 "$(echo "$listing" | wc -l)"
+
+echo "== The wizard (quillon.exe), driven through its windows"
+# No X server is needed: Wine's null display driver still makes and runs every
+# window, message box and message loop.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+wizard_tests() {  # gtest filter; the environment names the device, if any
+  local status=0
+  wine "$win_build/quillon_wizard_tests.exe" --gtest_brief=1 "--gtest_filter=$1" >"$work/wizard.out" 2>&1 || status=$?
+  tr -d '\r' <"$work/wizard.out" | grep -v '^Running main()' || true
+  if [ "$status" -eq 0 ]; then pass "wizard: $1"; else fail "wizard: $1"; fi
+}
+wizard_tests 'WizardPagesTest.*'
+sample_win=$(winepath -w "$work/sample.ktc" 2>/dev/null)
+# One device per run: test name, COM number, then the device's options.
+wizard_run() {
+  local name=$1 com=$2
+  shift 2
+  start_device "$com" --product 5 --expect "$work/sample.ktc" "$@"
+  QUILLON_TEST_PORT=$com QUILLON_TEST_SAMPLE=$sample_win WINEDEBUG=-all wizard_tests "WizardRunTest.$name"
+  wizard_device=$(device_summary)
+}
+wizard_run SuccessfulUpdate 11
+if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard: image matched"; else fail "wizard: image not matched: $wizard_device"; fi
+wizard_run DeviceReportsFailure 12 --final-status 9A
+# Slow answers keep the transfer going while the question is asked twice.
+wizard_run CancelDuringTheTransferAsksFirst 13 --response-delay 60
+wizard_run CloseAfterEndsTheWizardWithTheOutcome 14
+if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard --closeafter: image matched"; else fail "wizard --closeafter: image not matched: $wizard_device"; fi
+rm -f "$dosdevices"/com1[1-4]
 
 echo "== The device that hung up"
 wait "$hangup_loader" || true

@@ -26,17 +26,14 @@ work=build-win/msi
 rm -rf "$work"
 mkdir -p "$work"
 
-# The application icon for Add or Remove Programs, from the same artwork as
-# the Linux icon; 256 pixels stored as PNG, as Windows keeps large icons.
-for size in 16 24 32 48 256; do
-  rsvg-convert --width=$size --height=$size --output="$work/icon-$size.png" ui/art/quillon.svg
-done
-icotool -c -o "$work/quillon.ico" "$work"/icon-{16,24,32,48}.png --raw="$work/icon-256.png"
+# The application icon for Add or Remove Programs: the wizard's own, which the
+# build draws from ui/art.
+icon=build-win/ui/win/resources/quillon.ico
 
 wizard=no
 [ -f "$stage/quillon.exe" ] && wizard=yes
 rm -f "$output"
-wixl -a x64 -D Version="$msi_version" -D Stage="$stage" -D Icon="$work/quillon.ico" \
+wixl -a x64 -D Version="$msi_version" -D Stage="$stage" -D Icon="$icon" \
   -D Wizard="$wizard" -o "$output" data/windows/quillon.wxs
 
 # The install folder on the system PATH (Environment table: '=' set, '-'

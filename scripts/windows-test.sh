@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build and its tests under Wine: the cross-built unit tests, then
-# the Windows programs against the Linux simulated device and the libmodbus
-# test server, each reached through a com<n> link of Wine's dosdevices, then
-# the installer.
+# the Windows programs (the wizard driven through its windows) against the
+# Linux simulated device and the libmodbus test server, each reached through
+# a com<n> link of Wine's dosdevices, then the installer.
 # When the cross compiler or Wine cannot be installed, the step says so and is
 # skipped; nothing fails.
 #
@@ -18,7 +18,7 @@ skip() {
 }
 
 bash scripts/deps.sh windows || skip "the mingw-w64 cross compiler or Wine could not be installed"
-for tool in x86_64-w64-mingw32-g++-posix wine wineboot wixl msibuild icotool; do
+for tool in x86_64-w64-mingw32-g++-posix wine wineboot wixl msibuild rsvg-convert python3; do
   command -v "$tool" >/dev/null || skip "$tool is not available"
 done
 
@@ -30,7 +30,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 echo "== Windows build (mingw-w64, static)"
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64-posix.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQUILLON_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build "$win_build" -j2 --target quillon-cli quillon-modbus quillon_tests_windows
+cmake --build "$win_build" -j2 --target quillon-cli quillon-modbus quillon quillon_tests_windows quillon_wizard_tests
 
 if [ ! -x "$linux_build/quillon-devsim" ] || [ ! -x "$linux_build/quillon-modbus-testserver" ] ||
    [ ! -x "$linux_build/quillon-modbus" ] || [ ! -f "$linux_build/sample.ktc" ]; then

@@ -3,12 +3,8 @@
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "core/ExitCodes.h"
-#include "core/FirmwareLoader.h"
-#include "core/OptionParser.h"
-#include "core/Settings.h"
 #include "platform/CommandLineText.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -39,12 +35,6 @@ bool DisplayAvailable()
 #endif
 }
 
-std::string ApplicationName(const char* argv0)
-{
-    const std::string stem = std::filesystem::path(argv0 != nullptr ? argv0 : "").stem().string();
-    return stem.empty() ? "quillon" : stem;
-}
-
 CFirmwareLoaderApp::CFirmwareLoaderApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
 
 CFirmwareLoaderApp::~CFirmwareLoaderApp()
@@ -54,7 +44,13 @@ CFirmwareLoaderApp::~CFirmwareLoaderApp()
 
 int CFirmwareLoaderApp::Run()
 {
-    InitInstance();
+    m_bDisplay = OpenDisplay();
+    const std::vector<std::string> arguments(m_argv, m_argv + m_argc);
+    WizardCommandLine commandLine;
+    commandLine.m_strText = BuildCommandLineText(arguments);
+    commandLine.m_strFirstPlainArgument = FindFirstPlainArgument(arguments);
+    commandLine.m_strApplicationName = ApplicationName(m_argv[0] != nullptr ? m_argv[0] : "");
+    RunWizardProgram(commandLine, *this, m_options, m_diagnostics);
     return ExitInstance();
 }
 
@@ -86,43 +82,28 @@ bool CFirmwareLoaderApp::OpenDisplay()
     return true;
 }
 
-bool CFirmwareLoaderApp::InitInstance()
+bool CFirmwareLoaderApp::CanShowWizard(ProgramOptions& options)
 {
-    const bool display = OpenDisplay();
-    const std::vector<std::string> arguments(m_argv, m_argv + m_argc);
-    if (!ParseOptions(BuildCommandLineText(arguments), FindFirstPlainArgument(arguments), m_options,
-                      m_diagnostics))
-        return false;
-    CSettingsStore store(ApplicationName(m_argv[0]));
-    LoadSettings(m_options, store);
-    m_options.m_strVersion = QUILLON_VERSION;
-    if (m_options.m_bFileGiven && !LoadFirmwareFile(m_options.m_strFirmwareFile, m_options)) {
-        m_options.m_nExitCode = kExitLoadFailed;
-        return false;
-    }
-    if (!display) {
-        std::fprintf(stderr,
-                     "quillon: no display to show the wizard on (DISPLAY is not set or cannot be "
-                     "reached); quillon-cli programs a device from a console.\n");
-        m_options.m_nExitCode = kExitNoDisplay;
-        return false;
-    }
-    ShowWizard(store);
+    if (m_bDisplay)
+        return true;
+    std::fprintf(stderr,
+                 "quillon: no display to show the wizard on (DISPLAY is not set or cannot be "
+                 "reached); quillon-cli programs a device from a console.\n");
+    options.m_nExitCode = kExitNoDisplay;
     return false;
 }
 
-void CFirmwareLoaderApp::ShowWizard(CSettingsStore& store)
+void CFirmwareLoaderApp::RunWizard(ProgramOptions& options, AppDiagnostics& diagnostics,
+                                   CSettingsStore& store)
 {
-    {
-        CPropertySheetMainWindow sheet(QString::fromUtf8(kSheetCaption), QApplication::windowIcon(),
-                                       store);
-        AddPages(sheet, m_options, m_diagnostics);
-        sheet.exec();
-    }
-    // The window is gone: a failure to save can only be told on standard error.
-    if (!SaveSettings(m_options, store))
-        std::fprintf(stderr, "* Warning: could not save the settings to %s\n",
-                     store.FilePath().c_str());
+    CPropertySheetMainWindow sheet(QString::fromUtf8(kSheetCaption), QApplication::windowIcon(), store);
+    AddPages(sheet, options, diagnostics);
+    sheet.exec();
+}
+
+void CFirmwareLoaderApp::Warn(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace quillon

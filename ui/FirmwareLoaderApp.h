@@ -1,7 +1,6 @@
 #pragma once
-// The application object: reads the command line and the settings, loads a
-// file given with -f, shows the wizard with the pages the command line leaves
-// to ask, writes the settings back and ends with the run's exit code.
+// The application object: the wizard program of ui/model/WizardStartup.h
+// with Qt's application, message boxes and sheet.
 
 #include <QApplication>
 #include <memory>
@@ -11,13 +10,14 @@
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
 #include "ui/QtMessageBox.h"
+#include "ui/model/WizardStartup.h"
 
 namespace quillon {
 
-class CFirmwareLoaderApp {
+class CFirmwareLoaderApp : private IWizardFrontEnd {
 public:
     CFirmwareLoaderApp(int& argc, char** argv);
-    ~CFirmwareLoaderApp();
+    ~CFirmwareLoaderApp() override;
     CFirmwareLoaderApp(const CFirmwareLoaderApp&) = delete;
     CFirmwareLoaderApp& operator=(const CFirmwareLoaderApp&) = delete;
 
@@ -28,23 +28,25 @@ public:
     ProgramOptions m_options;
 
 private:
-    bool InitInstance();
     // The application on the display; false when there is none to show windows on.
     bool OpenDisplay();
     int ExitInstance() const { return m_options.m_nExitCode; }
-    void ShowWizard(class CSettingsStore& store);
+
+    std::string VersionText() override { return QUILLON_VERSION; }
+    bool CanShowWizard(ProgramOptions& options) override;
+    void RunWizard(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store) override;
+    // The window is gone: a last word goes to standard error.
+    void Warn(const std::string& text) override;
 
     int& m_argc;
     char** m_argv;
     std::unique_ptr<QApplication> m_pApp;
     CQtMessageBox m_messageBox;
+    bool m_bDisplay = false;
 };
 
 // Whether a window can be shown: without one, help and errors go to standard
 // error instead of message boxes.
 bool DisplayAvailable();
-
-// The settings' application name: the executable's file name without extension.
-std::string ApplicationName(const char* argv0);
 
 }  // namespace quillon

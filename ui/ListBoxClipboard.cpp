@@ -3,21 +3,8 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <new>
-
-#include "platform/MessageBox.h"
 
 namespace quillon {
-
-namespace {
-
-#ifdef _WIN32
-const char kLineEnd[] = "\r\n";
-#else
-const char kLineEnd[] = "\n";
-#endif
-
-}  // namespace
 
 CListBoxClipboard::CListBoxClipboard(ClipboardFactory clipboard)
     : m_clipboard(std::move(clipboard)), m_pCopy(new QAction(tr("&Copy to Clipboard"), this))
@@ -39,43 +26,19 @@ void CListBoxClipboard::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-std::string CListBoxClipboard::JoinedText() const
+std::vector<std::string> CListBoxClipboard::Lines() const
 {
-    std::string text;
-    for (int i = 0; i < count(); ++i) {
-        if (!text.empty())
-            text += kLineEnd;
-        text += item(i)->text().toStdString();
-    }
-    return text;
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(count()));
+    for (int i = 0; i < count(); ++i)
+        lines.push_back(item(i)->text().toStdString());
+    return lines;
 }
 
 void CListBoxClipboard::OnEditCopy()
 {
     const std::unique_ptr<IClipboard> clipboard = m_clipboard();
-    if (!clipboard || !clipboard->Open()) {
-        ShowErrorBox("Cannot open the clipboard");
-        return;
-    }
-    CopyToClipboard(*clipboard);
-    clipboard->Close();
-}
-
-void CListBoxClipboard::CopyToClipboard(IClipboard& clipboard)
-{
-    if (!clipboard.Empty()) {
-        ShowErrorBox("Cannot empty the clipboard");
-        return;
-    }
-    std::string text;
-    try {
-        text = JoinedText();
-    } catch (const std::bad_alloc&) {
-        ShowErrorBox("Unable to allocate memory for clipboard data");
-        return;
-    }
-    if (!clipboard.SetText(text))
-        ShowErrorBox("Unable to set clipboard data");
+    CopyLinesToClipboard(Lines(), clipboard.get());
 }
 
 }  // namespace quillon

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/Clipboard.h"
 
@@ -20,8 +22,6 @@ class CListBoxClipboard : public QListWidget {
 public:
     explicit CListBoxClipboard(ClipboardFactory clipboard = MakeSystemClipboard);
 
-    // Every line in order, each after the first preceded by the line end.
-    std::string JoinedText() const;
     void OnEditCopy();
     QAction* CopyAction() const { return m_pCopy; }
 
@@ -29,7 +29,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void CopyToClipboard(IClipboard& clipboard);
+    std::vector<std::string> Lines() const;
 
     ClipboardFactory m_clipboard;
     QAction* m_pCopy;

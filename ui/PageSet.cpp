@@ -6,6 +6,7 @@
 #include "ui/WizIntro2.h"
 #include "ui/WizLoadFile.h"
 #include "ui/WizSelectPort.h"
+#include "ui/model/PageSet.h"
 
 namespace quillon {
 
@@ -18,15 +19,25 @@ void AddPages(CPropertySheetMainWindow& sheet, ProgramOptions& options,
 void AddPages(CPropertySheetMainWindow& sheet, ProgramOptions& options,
               AppDiagnostics& diagnostics, const RunWorkerFactory& workers)
 {
-    if (!options.m_bFileGiven && !options.m_bComPortGiven) {
-        sheet.AddPage(new CWizIntro1(&options));
-        sheet.AddPage(new CWizIntro2(&options));
+    for (WizardPage page : WizardPages(options)) {
+        switch (page) {
+        case WizardPage::Intro1:
+            sheet.AddPage(new CWizIntro1(&options));
+            break;
+        case WizardPage::Intro2:
+            sheet.AddPage(new CWizIntro2(&options));
+            break;
+        case WizardPage::LoadFile:
+            sheet.AddPage(new CWizLoadFile(&options));
+            break;
+        case WizardPage::SelectPort:
+            sheet.AddPage(new CWizSelectPort(&options));
+            break;
+        case WizardPage::Connect:
+            sheet.AddPage(new CWizConnect(&options, diagnostics, workers));
+            break;
+        }
     }
-    if (!options.m_bFileGiven)
-        sheet.AddPage(new CWizLoadFile(&options));
-    if (!options.m_bComPortGiven)
-        sheet.AddPage(new CWizSelectPort(&options));
-    sheet.AddPage(new CWizConnect(&options, diagnostics, workers));
 }
 
 }  // namespace quillon

@@ -1,11 +1,9 @@
 #pragma once
-// The pages the wizard shows: the welcome pages only when neither -f nor -p
-// was given, the file page unless -f was, the port page unless -p was, and
-// always the update page, in that order.
+// The Qt pages of the page set the command line leaves (ui/model/PageSet.h).
 
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
-#include "ui/RunWorker.h"
+#include "ui/model/RunWorker.h"
 
 namespace quillon {
 

@@ -13,9 +13,6 @@ namespace quillon {
 
 namespace {
 
-const char kSection[] = "MainWindow";
-const char kPlacementEntry[] = "WindowPlacement";
-
 // The pages decide which of these are enabled; QWizard's own Back, Next and
 // Finish would follow its rules instead, so they stay out of the layout.
 constexpr QWizard::WizardButton kBack = QWizard::CustomButton1;
@@ -178,18 +175,16 @@ void CPropertySheetMainWindow::setVisible(bool visible)
 
 void CPropertySheetMainWindow::ApplyStoredPlacement()
 {
-    std::vector<uint8_t> bytes;
-    if (!m_store.GetProfileBinary(kSection, kPlacementEntry, bytes))
+    const std::optional<PlacementRecord> record = ReadStoredPlacement(m_store);
+    if (!record)
         return;
-    const std::optional<WindowPlacement> placement = WindowPlacement::FromBytes(bytes);
-    if (!placement || !placement->m_normal.isValid())
-        return;
-    const QRect normal = PullOntoScreen(placement->m_normal, AvailableScreens());
+    const WindowPlacement placement = WindowPlacement::FromRecord(*record);
+    const QRect normal = PullOntoScreen(placement.m_normal, AvailableScreens());
     // The stored rectangle is the client area, as normalGeometry gives it.
     setGeometry(QRect(normal.topLeft(), normal.size().expandedTo(minimumSizeHint())));
     // A window that was minimised opens normally: minimised, the operator
     // would not see that the loader is waiting.
-    if (placement->m_nShowCmd == WindowPlacement::kShowMaximized)
+    if (placement.m_nShowCmd == WindowPlacement::kShowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -201,7 +196,7 @@ void CPropertySheetMainWindow::StorePlacement()
     else if (isMinimized())
         placement.m_nShowCmd = WindowPlacement::kShowMinimized;
     placement.m_normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    m_store.WriteProfileBinary(kSection, kPlacementEntry, placement.ToBytes());
+    quillon::StorePlacement(m_store, placement.ToRecord());
 }
 
 }  // namespace quillon

@@ -7,18 +7,13 @@
 #include <QWizard>
 
 #include "platform/SettingsStore.h"
+#include "ui/model/WizardButtons.h"
 
 class QPushButton;
 
 namespace quillon {
 
 class CWizPage;
-
-enum WizardButtons : unsigned {
-    kWizBack = 1,
-    kWizNext = 2,
-    kWizFinish = 4,
-};
 
 class CPropertySheetMainWindow : public QWizard {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
-// The stored window placement: the 44-byte record of the Windows placement
-// call (eleven little-endian 32-bit fields), so one settings value reads the
-// same on both systems. The rectangle is the window's normal geometry.
+// The stored window placement in Qt's terms: the 44-byte record of
+// ui/model/PlacementRecord.h with its rectangle as a QRect (the window's
+// normal geometry), and its pull back onto the screens.
 
 #include <QList>
 #include <QRect>
@@ -9,31 +9,27 @@
 #include <optional>
 #include <vector>
 
+#include "ui/model/PlacementRecord.h"
+
 namespace quillon {
 
 struct WindowPlacement {
-    enum ShowState : int32_t { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3 };
+    using ShowState = PlacementRecord::ShowState;
+    static constexpr ShowState kShowNormal = PlacementRecord::kShowNormal;
+    static constexpr ShowState kShowMinimized = PlacementRecord::kShowMinimized;
+    static constexpr ShowState kShowMaximized = PlacementRecord::kShowMaximized;
 
-    int32_t m_nLength = kSize;
-    int32_t m_nFlags = 0;
     int32_t m_nShowCmd = kShowNormal;
-    int32_t m_nMinX = -1;
-    int32_t m_nMinY = -1;
-    int32_t m_nMaxX = -1;
-    int32_t m_nMaxY = -1;
-    QRect m_normal;  // stored as left, top, right, bottom (right and bottom exclusive)
+    QRect m_normal;
 
-    static constexpr int32_t kSize = 44;
-
-    std::vector<uint8_t> ToBytes() const;
+    PlacementRecord ToRecord() const;
+    static WindowPlacement FromRecord(const PlacementRecord& record);
+    std::vector<uint8_t> ToBytes() const { return ToRecord().ToBytes(); }
     // Nothing for a value of any other size.
     static std::optional<WindowPlacement> FromBytes(const std::vector<uint8_t>& bytes);
 };
 
-// The rectangle moved (and if need be shrunk) so that its title bar lies on
-// one of the screens: a placement saved on a screen that is gone, or with a
-// different layout, would otherwise open the window out of reach. A
-// rectangle already reachable is returned unchanged.
+// PullOntoScreen of the placement record with Qt's rectangles.
 QRect PullOntoScreen(const QRect& normal, const QList<QRect>& screens);
 
 }  // namespace quillon

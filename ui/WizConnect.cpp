@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/MessageBox.h"
-#include "programmer/ProgrammingThread.h"
 #include "ui/HeadingFont.h"
 #include "ui/PropertySheetMainWindow.h"
 #include "ui/SvgPicture.h"
@@ -22,7 +20,6 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
                          RunWorkerFactory workers, ClipboardFactory clipboard)
     : CWizPage(options, kConnectCaption),
       m_diagnostics(diagnostics),
-      m_workers(std::move(workers)),
       m_pStatus(WrappedLabel(QStringLiteral("Attempting to connect to the KT control..."), "status1013")),
       m_pHeading(WrappedLabel(QStringLiteral("Please turn on the %p now."), "heading1010")),
       m_pReason(WrappedLabel(QString(), "reason")),
@@ -33,8 +30,8 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
       m_pSuccess(new CSvgPicture(QStringLiteral(":/art/success.svg"),
                                  QStringLiteral("Programming succeeded"))),
       m_pMiddle(new QGridLayout),
-      m_model(*options, diagnostics, *this),
-      m_receiver(this)
+      m_receiver(this),
+      m_controller(*options, diagnostics, *this, std::move(workers))
 {
     m_pLog->setObjectName(QStringLiteral("log1007"));
     m_pLog->setAccessibleName(QStringLiteral("Programming log"));
@@ -65,11 +62,6 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     SetDialogSize(274, 178);
 }
 
-CWizConnect::~CWizConnect()
-{
-    StopWorker();
-}
-
 void CWizConnect::OnInitDialog()
 {
     m_pLog->setVisible(m_diagnostics.m_nVerbosity > 0);
@@ -81,60 +73,33 @@ void CWizConnect::OnInitDialog()
 
 void CWizConnect::OnSetActive()
 {
-    m_model.Begin();
     m_pLog->clear();
-    StopWorker();
-    StartWorker();
-}
-
-void CWizConnect::StartWorker()
-{
-    m_pWorker = m_workers();
-    if (m_pWorker && m_pWorker->Start(m_receiver, *m_pOptions))
-        return;
-    m_pWorker.reset();
-    ShowErrorBox("* Error: Unable to create device programming thread.");
     // As a quit request would: the wizard ends once this handler is done.
-    QTimer::singleShot(0, Sheet(), &CPropertySheetMainWindow::EndWizard);
-}
-
-void CWizConnect::StopWorker()
-{
-    if (m_pWorker) {
-        m_pWorker->Stop(CProgrammingThread::kStopTimeoutMs);
-        m_pWorker.reset();
-    }
+    if (!m_controller.OnSetActive(m_receiver))
+        QTimer::singleShot(0, Sheet(), &CPropertySheetMainWindow::EndWizard);
 }
 
 void CWizConnect::OnWizardBack()
 {
     Sheet()->SetWizardButtons(kWizBack | kWizNext);
-    StopWorker();
+    m_controller.OnWizardBack();
 }
 
 void CWizConnect::OnWizardFinish()
 {
-    StopWorker();
+    m_controller.OnWizardFinish();
 }
 
 bool CWizConnect::QueryCancel()
 {
-    if (m_pWorker && m_model.OutcomePending()) {
-        const MessageAnswer answer = CurrentMessageBox().Show(
-            "Are you sure you want to cancel the programming operation?", MessageIcon::Error,
-            MessageButtons::YesNo);
-        if (answer != MessageAnswer::Yes)
-            return false;
-        StopWorker();
-    }
-    return true;
+    return m_controller.QueryCancel();
 }
 
 bool CWizConnect::event(QEvent* event)
 {
     if (event->type() != CPostedMessageEvent::EventType())
         return CWizPage::event(event);
-    m_model.Handle(static_cast<CPostedMessageEvent*>(event)->m_message);
+    m_controller.Handle(static_cast<CPostedMessageEvent*>(event)->m_message);
     return true;
 }
 
@@ -142,7 +107,7 @@ void CWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>
 {
     QScrollBar* scroll = m_pLog->verticalScrollBar();
     const bool following = scroll->value() == scroll->maximum();
-    while (m_pLog->count() >= kMaxLogLines)
+    for (size_t i = CUpdatePageController::LinesToDropBeforeAdding(static_cast<size_t>(m_pLog->count())); i > 0; --i)
         delete m_pLog->takeItem(0);
     m_pLog->addItem(QString::fromStdString(line));
     // The newest line stays in view unless the operator has scrolled back.
@@ -158,15 +123,16 @@ void CWizConnect::SetProgress(uint32_t position, uint64_t, uint64_t)
 void CWizConnect::SetState(UpdatePageState state)
 {
     CPropertySheetMainWindow* sheet = Sheet();
-    sheet->setWindowTitle(QString::fromStdString(m_model.SheetTitle(Caption().toStdString())));
-    m_pHeading->setText(QString::fromStdString(m_model.HeadingText(m_strHeadingText)));
-    m_pStatus->setText(QString::fromStdString(m_model.StatusText(m_strStatusText)));
-    const QString reason = QString::fromStdString(m_model.ReasonText());
+    const CUpdatePageModel& model = m_controller.Model();
+    sheet->setWindowTitle(QString::fromStdString(model.SheetTitle(Caption().toStdString())));
+    m_pHeading->setText(QString::fromStdString(model.HeadingText(m_strHeadingText)));
+    m_pStatus->setText(QString::fromStdString(model.StatusText(m_strStatusText)));
+    const QString reason = QString::fromStdString(model.ReasonText());
     m_pReason->setText(reason);
     m_pReason->setVisible(!reason.isEmpty());
     switch (state) {
     case UpdatePageState::Connecting:
-        sheet->SetWizardButtons(kWizBack);
+        sheet->SetWizardButtons(CUpdatePageController::WizardButtons(state));
         // While searching, the bar only shows that the search goes on: no percentage.
         m_pProgress->setTextVisible(false);
         m_pProgress->setVisible(true);
@@ -174,23 +140,24 @@ void CWizConnect::SetState(UpdatePageState state)
         m_pSuccess->setVisible(false);
         break;
     case UpdatePageState::Updating:
-        sheet->SetWizardButtons(0);
+        sheet->SetWizardButtons(CUpdatePageController::WizardButtons(state));
         m_pProgress->setTextVisible(true);
         break;
     case UpdatePageState::Succeeded:
-        ShowOutcome(m_pSuccess);
+        ShowOutcome(m_pSuccess, state);
         break;
     case UpdatePageState::Failed:
-        ShowOutcome(m_pFailure);
+        ShowOutcome(m_pFailure, state);
         break;
     }
 }
 
-void CWizConnect::ShowOutcome(CSvgPicture* picture)
+void CWizConnect::ShowOutcome(CSvgPicture* picture, UpdatePageState state)
 {
     CPropertySheetMainWindow* sheet = Sheet();
     sheet->SetFinishText(QStringLiteral("E&xit"));
-    QTimer::singleShot(0, sheet, [sheet] { sheet->SetWizardButtons(kWizFinish); });
+    const unsigned buttons = CUpdatePageController::WizardButtons(state);
+    QTimer::singleShot(0, sheet, [sheet, buttons] { sheet->SetWizardButtons(buttons); });
     m_pProgress->setVisible(false);
     // Over a visible log the picture keeps to the right, clear of the lines
     // and of the scroll bar.
@@ -202,10 +169,8 @@ void CWizConnect::ShowOutcome(CSvgPicture* picture)
     }
     picture->setVisible(true);
     picture->raise();
-    if (m_pOptions->m_bCloseAfterGiven) {
-        StopWorker();
+    if (m_controller.CloseAfterOutcome())
         sheet->EndWizard();
-    }
 }
 
 }  // namespace quillon

@@ -1,16 +1,14 @@
 #pragma once
-// Update page: on every showing it prompts for the device and starts a new
-// run; then it only follows the run's messages (log, progress, connection,
-// verdict) through the update page model, which it draws.
+// Update page: draws what the update page's controller and model make of the
+// run's messages (log, progress, connection, verdict).
 
 #include <memory>
 
 #include "core/AppDiagnostics.h"
-#include "programmer/UpdatePageModel.h"
 #include "ui/ListBoxClipboard.h"
 #include "ui/QtMessageReceiver.h"
-#include "ui/RunWorker.h"
 #include "ui/WizPage.h"
+#include "ui/model/UpdatePageController.h"
 
 class QGridLayout;
 class QLabel;
@@ -25,13 +23,9 @@ class CWizConnect : public CWizPage, private IUpdatePageView {
 public:
     CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics, RunWorkerFactory workers,
                 ClipboardFactory clipboard = MakeSystemClipboard);
-    ~CWizConnect() override;
 
     void OnWizardFinish() override;
     bool QueryCancel() override;
-
-    // The log list holds at most this many lines; older ones are dropped.
-    static constexpr int kMaxLogLines = 1025;
 
 protected:
     void OnInitDialog() override;
@@ -43,12 +37,9 @@ private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
     void SetState(UpdatePageState state) override;
-    void ShowOutcome(CSvgPicture* picture);
-    void StopWorker();
-    void StartWorker();
+    void ShowOutcome(CSvgPicture* picture, UpdatePageState state);
 
     AppDiagnostics& m_diagnostics;
-    RunWorkerFactory m_workers;
     QLabel* m_pStatus;              // 1013
     QLabel* m_pHeading;             // 1010
     QLabel* m_pReason;              // why a run failed, without -v
@@ -57,9 +48,8 @@ private:
     CSvgPicture* m_pFailure;        // 1014
     CSvgPicture* m_pSuccess;        // 1015
     QGridLayout* m_pMiddle;         // the list with the pictures over it
-    CUpdatePageModel m_model;
     CQtMessageReceiver m_receiver;
-    std::unique_ptr<IRunWorker> m_pWorker;  // after the receiver: it goes first
+    CUpdatePageController m_controller;  // after the receiver: its run goes first
     std::string m_strHeadingText;
     std::string m_strStatusText;
 };

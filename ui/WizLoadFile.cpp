@@ -8,8 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/FirmwareLoader.h"
-#include "platform/MessageBox.h"
 #include "ui/WizardTexts.h"
 
 namespace quillon {
@@ -19,7 +17,8 @@ CWizLoadFile::CWizLoadFile(ProgramOptions* options, FileChooser chooser)
       m_chooser(std::move(chooser)),
       m_pPath(new QLineEdit),
       m_pHeader(new QLabel),
-      m_pHeaderBox(new QScrollArea)
+      m_pHeaderBox(new QScrollArea),
+      m_model(*options)
 {
     auto* group = new QGroupBox(QStringLiteral("KT Firmware File"));
     auto* prompt = new QLabel(QStringLiteral("&Choose a KT firmware file to use."));
@@ -64,35 +63,30 @@ CWizLoadFile::CWizLoadFile(ProgramOptions* options, FileChooser chooser)
 
 void CWizLoadFile::OnInitDialog()
 {
-    if (!m_pOptions->m_strFirmwareFile.empty() && !Load(m_pOptions->m_strFirmwareFile))
-        m_pOptions->m_strFirmwareFile.clear();
-    m_pPath->setText(QString::fromStdString(m_pOptions->m_strFirmwareFile));
+    m_model.OnInitDialog();
+    ShowFile();
 }
 
 void CWizLoadFile::OnBrowse()
 {
     const std::optional<std::string> chosen = m_chooser(this, m_pPath->text().toStdString());
+    // Cancelled: even a path typed meanwhile stays as it is.
     if (!chosen)
         return;
-    const std::string path = Load(*chosen) ? *chosen : std::string();
-    m_pOptions->m_strFirmwareFile = path;
-    m_pPath->setText(QString::fromStdString(path));
+    m_model.OnBrowse(chosen);
+    ShowFile();
 }
 
-bool CWizLoadFile::Load(const std::string& path)
+void CWizLoadFile::ShowFile()
 {
-    m_bFileLoaded = LoadFirmwareFile(path, *m_pOptions);
-    m_pHeader->setText(m_bFileLoaded ? QString::fromStdString(m_pOptions->m_strFileHeader) : QString());
-    m_pHeaderBox->setVisible(m_bFileLoaded);
-    return m_bFileLoaded;
+    m_pHeader->setText(QString::fromStdString(m_model.HeaderText()));
+    m_pHeaderBox->setVisible(m_model.FileLoaded());
+    m_pPath->setText(QString::fromStdString(m_model.PathText()));
 }
 
 bool CWizLoadFile::OnWizardNext()
 {
-    if (m_bFileLoaded)
-        return true;
-    ShowErrorBox("You must select a valid firmware file");
-    return false;
+    return m_model.OnWizardNext();
 }
 
 }  // namespace quillon

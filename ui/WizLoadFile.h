@@ -1,8 +1,10 @@
 #pragma once
-// File page: choose a firmware file, load and validate it, show its header.
+// File page: the path field, Browse and the loaded file's header, over the
+// file page's model.
 
 #include "ui/FileChooser.h"
 #include "ui/WizPage.h"
+#include "ui/model/FilePageModel.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +17,7 @@ class CWizLoadFile : public CWizPage {
 public:
     explicit CWizLoadFile(ProgramOptions* options, FileChooser chooser = ChooseFirmwareFile);
 
-    bool FileLoaded() const { return m_bFileLoaded; }
+    bool FileLoaded() const { return m_model.FileLoaded(); }
     void OnBrowse();
 
 protected:
@@ -23,14 +25,13 @@ protected:
     bool OnWizardNext() override;
 
 private:
-    // Loads the path into the record; shows or hides the header accordingly.
-    bool Load(const std::string& path);
+    void ShowFile();
 
     FileChooser m_chooser;
     QLineEdit* m_pPath;        // 1005
     QLabel* m_pHeader;         // 1002
     QScrollArea* m_pHeaderBox;  // its sunken box
-    bool m_bFileLoaded = false;
+    CFilePageModel m_model;
 };
 
 }  // namespace quillon

@@ -6,45 +6,11 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <optional>
 
-#include "core/NumberReaders.h"
-#include "core/ProductCatalogue.h"
-#include "modbus/ModbusAddress.h"
-#include "platform/MessageBox.h"
-#include "platform/PortNames.h"
 #include "ui/WizardTexts.h"
 #include "ui/WrappedLabel.h"
 
 namespace quillon {
-
-namespace {
-
-constexpr int kPlainPortsUpTo = 30;
-
-// The number that begins at the first digit of a port name, if any.
-std::optional<int> PortNumber(const std::string& portName)
-{
-    const auto digit = std::find_if(portName.begin(), portName.end(),
-                                    [](unsigned char c) { return std::isdigit(c) != 0; });
-    if (digit == portName.end())
-        return std::nullopt;
-    return ReadWholeNumber(std::string(digit, portName.end()));
-}
-
-std::string AddressRangeText()
-{
-    char text[128];
-    std::snprintf(text, sizeof text,
-                  "Error: Modbus control address must be a number between %i and %i, inclusive.",
-                  kMinModbusDeviceAddress, kMaxModbusDeviceAddress);
-    return text;
-}
-
-}  // namespace
 
 std::vector<SerialPortInfo> ListSerialPorts()
 {
@@ -67,7 +33,8 @@ CWizSelectPort::CWizSelectPort(ProgramOptions* options, PortLister lister)
       m_pMeterNote(WrappedLabel(QStringLiteral(
           "Note: The Kestrana controller should be powered on at this time.\n\nNote: The %p "
           "should be disconnected from the controller.  No other devices should be connected "
-          "to the controller's meter port.")))
+          "to the controller's meter port."))),
+      m_model(*options)
 {
     m_pPrompt->setTextFormat(Qt::AutoText);
     m_pPrompt->setBuddy(m_pPorts);
@@ -114,48 +81,21 @@ void CWizSelectPort::OnInitDialog()
 {
     m_strPrompt = m_pPrompt->text();
     m_strMeterNote = m_pMeterNote->text();
-    FillPortList();
-    SelectCurrentPort();
-    const int32_t given = m_pOptions->m_nPassthroughAddress;
-    m_pAddress->setText(given == 0 ? QStringLiteral("1")
-                                   : QString::number(static_cast<uint32_t>(given)));
-}
-
-void CWizSelectPort::FillPortList()
-{
-    for (const SerialPortInfo& port : m_lister()) {
-        const std::optional<int> number = PortNumber(port.m_strPortName);
-        if (!number)
-            continue;
-        m_pPorts->addItem(QString::fromStdString(port.m_strFriendlyName), *number);
-        m_foundPorts.insert(*number);
-    }
-    for (int number = 1; number <= kPlainPortsUpTo; ++number) {
-        if (m_foundPorts.count(number) == 0)
-            m_pPorts->addItem(QString::fromStdString(PortLabel(number)), number);
-    }
-}
-
-void CWizSelectPort::SelectCurrentPort()
-{
-    // The last item with the port's number wins, as when each is selected in turn.
-    int selected = -1;
-    for (int i = 0; i < m_pPorts->count(); ++i) {
-        if (m_pPorts->itemData(i).toInt() == m_pOptions->m_nComPort)
-            selected = i;
-    }
-    m_pPorts->setCurrentIndex(selected >= 0 ? selected : 0);
+    m_model.OnInitDialog(m_lister());
+    for (const PortItem& item : m_model.Items())
+        m_pPorts->addItem(QString::fromStdString(item.m_strLabel), item.m_nPort);
+    m_pPorts->setCurrentIndex(m_model.InitialSelection());
+    m_pAddress->setText(QString::fromStdString(m_model.InitialAddressText()));
 }
 
 QString CWizSelectPort::WithProductName(const QString& text) const
 {
-    return QString::fromStdString(
-        ReplaceProductPlaceholder(text.toStdString(), m_pOptions->m_nProductId));
+    return QString::fromStdString(m_model.WithProductName(text.toStdString()));
 }
 
 void CWizSelectPort::OnSetActive()
 {
-    const bool meter = IsMeterProduct(m_pOptions->m_nProductId);
+    const bool meter = m_model.MeterControlsShown();
     m_pPrompt->setText(WithProductName(m_strPrompt));
     m_pQuestion->setVisible(meter);
     m_pAddress->setVisible(meter);
@@ -165,19 +105,7 @@ void CWizSelectPort::OnSetActive()
 
 bool CWizSelectPort::OnWizardNext()
 {
-    if (m_pPorts->currentIndex() < 0) {
-        ShowErrorBox("You must select a COM port.");
-        return false;
-    }
-    m_pOptions->m_nComPort = m_pPorts->currentData().toInt();
-    if (IsMeterProduct(m_pOptions->m_nProductId)) {
-        m_pOptions->m_nPassthroughAddress = ReadWholeNumber(m_pAddress->text().toStdString());
-        if (!IsModbusDeviceAddress(m_pOptions->m_nPassthroughAddress)) {
-            ShowErrorBox(AddressRangeText());
-            return false;
-        }
-    }
-    return true;
+    return m_model.OnWizardNext(m_pPorts->currentIndex(), m_pAddress->text().toStdString());
 }
 
 }  // namespace quillon

@@ -1,13 +1,13 @@
 #pragma once
 // Port page: the COM port and, for a meter's firmware, the Modbus address of
-// the controller the meter is plugged into.
+// the controller the meter is plugged into; a view over the port page's model.
 
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "serial/SerialPortDiscovery.h"
 #include "ui/WizPage.h"
+#include "ui/model/PortPageModel.h"
 
 class QComboBox;
 class QLabel;
@@ -31,8 +31,6 @@ protected:
     bool OnWizardNext() override;
 
 private:
-    void FillPortList();
-    void SelectCurrentPort();
     QString WithProductName(const QString& text) const;
 
     PortLister m_lister;
@@ -41,7 +39,7 @@ private:
     QLabel* m_pQuestion;     // 1019
     QLineEdit* m_pAddress;   // 1018
     QLabel* m_pMeterNote;    // 1020
-    std::set<int> m_foundPorts;
+    CPortPageModel m_model;
     QString m_strPrompt;
     QString m_strMeterNote;
 };

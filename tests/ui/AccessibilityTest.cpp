@@ -16,7 +16,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/PageSet.h"
 #include "ui/PropertySheetMainWindow.h"
-#include "ui/RunWorker.h"
+#include "ui/model/RunWorker.h"
 #include "ui/WizConnect.h"
 
 namespace quillon::test {

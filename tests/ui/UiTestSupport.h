@@ -16,7 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/PropertySheetMainWindow.h"
-#include "ui/RunWorker.h"
+#include "ui/model/RunWorker.h"
 #include "ui/WizPage.h"
 
 namespace quillon::test {

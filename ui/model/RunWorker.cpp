@@ -1,4 +1,4 @@
-#include "ui/RunWorker.h"
+#include "ui/model/RunWorker.h"
 
 #include "programmer/ProgrammingThread.h"
 

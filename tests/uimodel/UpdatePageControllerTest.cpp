@@ -1,0 +1,154 @@
+// The update page's rules around its model: runs, buttons, the cancel
+// question, --closeafter= and the log cap, with a worker the test plays.
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "core/ExitCodes.h"
+#include "programmer/ProgrammerMessages.h"
+#include "ui/model/UpdatePageController.h"
+#include "ui/model/WizardButtons.h"
+
+namespace quillon {
+namespace {
+
+struct WorkerLog {
+    int started = 0;
+    int stopped = 0;
+    int alive = 0;
+    bool failStart = false;
+};
+
+class CFakeWorker : public IRunWorker {
+public:
+    explicit CFakeWorker(WorkerLog& log) : m_log(log) { ++m_log.alive; }
+    ~CFakeWorker() override { --m_log.alive; }
+    bool Start(IMessageReceiver&, const ProgramOptions&) override
+    {
+        ++m_log.started;
+        return !m_log.failStart;
+    }
+    bool Stop(uint32_t) override
+    {
+        ++m_log.stopped;
+        return true;
+    }
+
+private:
+    WorkerLog& m_log;
+};
+
+struct NullReceiver : IMessageReceiver {
+    void PostMessage(PostedMessage) override {}
+};
+
+struct StateView : IUpdatePageView {
+    void AddLogLine(const std::string&, std::optional<LogLineKind>) override {}
+    void SetProgress(uint32_t, uint64_t, uint64_t) override {}
+    void SetState(UpdatePageState state) override { m_states.push_back(state); }
+    std::vector<UpdatePageState> m_states;
+};
+
+class AnsweringBox : public IMessageBox {
+public:
+    AnsweringBox() { SetCurrentMessageBox(this); }
+    ~AnsweringBox() override { SetCurrentMessageBox(nullptr); }
+    MessageAnswer Show(const std::string& text, MessageIcon, MessageButtons) override
+    {
+        m_texts.push_back(text);
+        return m_answer;
+    }
+    MessageAnswer m_answer = MessageAnswer::No;
+    std::vector<std::string> m_texts;
+};
+
+class UpdatePageControllerTest : public ::testing::Test {
+protected:
+    RunWorkerFactory Workers()
+    {
+        return [this] { return std::make_unique<CFakeWorker>(m_workers); };
+    }
+    void Post(uint32_t message) { m_page.Handle(PostedMessage{message, 0, 0, {}, {}}); }
+
+    WorkerLog m_workers;
+    AnsweringBox m_box;
+    NullReceiver m_receiver;
+    ProgramOptions m_options;
+    AppDiagnostics m_diagnostics;
+    StateView m_view;
+    CUpdatePageController m_page{m_options, m_diagnostics, m_view, Workers()};
+};
+
+TEST_F(UpdatePageControllerTest, EveryShowingStopsThePreviousRunAndStartsANewOne)
+{
+    ASSERT_TRUE(m_page.OnSetActive(m_receiver));
+    EXPECT_EQ(m_workers.started, 1);
+    Post(WM_PROG_CONNECTED);
+    ASSERT_TRUE(m_page.OnSetActive(m_receiver));
+    EXPECT_EQ(m_workers.stopped, 1);
+    EXPECT_EQ(m_workers.started, 2);
+    EXPECT_EQ(m_workers.alive, 1);
+    EXPECT_EQ(m_page.Model().State(), UpdatePageState::Connecting);
+    m_page.OnWizardBack();
+    EXPECT_EQ(m_workers.stopped, 2);
+    EXPECT_EQ(m_workers.alive, 0);
+}
+
+TEST_F(UpdatePageControllerTest, ARunThatCannotStartEndsTheWizardWithItsMessage)
+{
+    m_workers.failStart = true;
+    EXPECT_FALSE(m_page.OnSetActive(m_receiver));
+    EXPECT_EQ(m_box.m_texts, std::vector<std::string>{"* Error: Unable to create device programming thread."});
+    EXPECT_EQ(m_workers.alive, 0);
+    EXPECT_EQ(m_options.m_nExitCode, kExitSuccess);
+}
+
+TEST_F(UpdatePageControllerTest, CancelAsksOnlyWhileTheOutcomeIsPending)
+{
+    const std::string question = "Are you sure you want to cancel the programming operation?";
+    m_page.OnSetActive(m_receiver);
+    Post(WM_PROG_CONNECTED);
+    m_box.m_answer = MessageAnswer::No;
+    EXPECT_FALSE(m_page.QueryCancel());
+    EXPECT_EQ(m_workers.stopped, 0);
+    m_box.m_answer = MessageAnswer::Yes;
+    EXPECT_TRUE(m_page.QueryCancel());
+    EXPECT_EQ(m_workers.stopped, 1);
+    EXPECT_EQ(m_box.m_texts, (std::vector<std::string>{question, question}));
+
+    // After an outcome, or with no run, the wizard closes without a question.
+    m_page.OnSetActive(m_receiver);
+    Post(WM_PROG_FAILED);
+    EXPECT_TRUE(m_page.QueryCancel());
+    m_page.OnWizardFinish();
+    EXPECT_TRUE(m_page.QueryCancel());
+    EXPECT_EQ(m_box.m_texts.size(), 2u);
+    EXPECT_EQ(m_options.m_nExitCode, kExitRunFailed);
+}
+
+TEST_F(UpdatePageControllerTest, CloseAfterOutcomeOnlyWithCloseAfterGiven)
+{
+    m_page.OnSetActive(m_receiver);
+    Post(WM_PROG_SUCCEEDED);
+    EXPECT_FALSE(m_page.CloseAfterOutcome());
+    EXPECT_EQ(m_workers.alive, 1);
+    m_options.m_bCloseAfterGiven = true;
+    EXPECT_TRUE(m_page.CloseAfterOutcome());
+    EXPECT_EQ(m_workers.alive, 0);
+}
+
+TEST(UpdatePageRulesTest, ButtonsPerStateAndTheLogCap)
+{
+    using C = CUpdatePageController;
+    EXPECT_EQ(C::WizardButtons(UpdatePageState::Connecting), unsigned{kWizBack});
+    EXPECT_EQ(C::WizardButtons(UpdatePageState::Updating), 0u);
+    EXPECT_EQ(C::WizardButtons(UpdatePageState::Succeeded), unsigned{kWizFinish});
+    EXPECT_EQ(C::WizardButtons(UpdatePageState::Failed), unsigned{kWizFinish});
+    EXPECT_EQ(C::LinesToDropBeforeAdding(0), 0u);
+    EXPECT_EQ(C::LinesToDropBeforeAdding(1024), 0u);
+    EXPECT_EQ(C::LinesToDropBeforeAdding(1025), 1u);
+    EXPECT_EQ(C::LinesToDropBeforeAdding(1030), 6u);
+}
+
+}  // namespace
+}  // namespace quillon

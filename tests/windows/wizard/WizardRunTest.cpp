@@ -1,0 +1,143 @@
+// quillon.exe programming the simulated device through a com<n> link: the
+// run's states as the update page shows them, the cancel question, closing
+// after the outcome. scripts/windows-e2e.sh starts the device for each case
+// and names it: QUILLON_TEST_PORT (the COM number) and QUILLON_TEST_SAMPLE
+// (the firmware file the device expects, product 5).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "WizardDriver.h"
+
+#include <commctrl.h>
+
+namespace quillon::test {
+namespace {
+
+const char kProduct[] = "Arvena MPPT";
+
+class WizardRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* port = std::getenv("QUILLON_TEST_PORT");
+        const char* sample = std::getenv("QUILLON_TEST_SAMPLE");
+        if (port == nullptr || sample == nullptr)
+            GTEST_SKIP() << "needs a simulated device (scripts/windows-e2e.sh starts one)";
+        m_strPort = port;
+        m_strSample = sample;
+        ClearSettings();
+    }
+
+    std::string Arguments(const std::string& extra = "") const
+    {
+        return "\"-f" + m_strSample + "\" -p" + m_strPort + " " + extra;
+    }
+    std::string Suffix() const { return " (COM" + m_strPort + ")"; }
+    static bool TitleIs(CWizardProcess& wizard, const std::string& title)
+    {
+        return CWizardProcess::WaitFor([&] { return wizard.Text(wizard.Sheet()) == title; }, 120);
+    }
+
+    std::string m_strPort;
+    std::string m_strSample;
+};
+
+TEST_F(WizardRunTest, SuccessfulUpdate)
+{
+    CWizardProcess wizard(Arguments("-v"));
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect; }));
+    EXPECT_TRUE(wizard.Visible(1007));  // -v shows the log
+    ASSERT_TRUE(TitleIs(wizard, std::string("Step 5 - ") + kProduct + " Updated Successfully" + Suffix()));
+    EXPECT_EQ(wizard.ControlText(1010), kProduct + Suffix() + " updated successfully");
+    EXPECT_EQ(wizard.ControlText(1013),
+              "Important: Remember to turn product off and then back on to resume normal operation.");
+    EXPECT_TRUE(wizard.Visible(1015));
+    EXPECT_FALSE(wizard.Visible(1014));
+    EXPECT_FALSE(wizard.Visible(1006));
+    const std::vector<std::string> log = wizard.ListItems(1007);
+    EXPECT_NE(std::find(log.begin(), log.end(), std::string("Your ") + kProduct + " has now been upgraded."),
+              log.end());
+    // The context menu's one command copies every line, CR LF between them.
+    EXPECT_EQ(wizard.CopyLogByContextMenu(1007), log);
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] {
+        return IsWindowVisible(wizard.FinishButton()) && wizard.Enabled(wizard.FinishButton());
+    }));
+    EXPECT_EQ(wizard.Text(wizard.FinishButton()), "E&xit");
+    EXPECT_FALSE(wizard.Enabled(wizard.BackButton()));
+    wizard.PressFinish();
+    EXPECT_EQ(wizard.WaitForExit(), 0);
+
+    DWORD port = 0;
+    DWORD address = 99;
+    std::string file;
+    std::vector<BYTE> placement;
+    EXPECT_TRUE(ReadSetting("LastComPort", port));
+    EXPECT_EQ(std::to_string(port), m_strPort);
+    EXPECT_TRUE(ReadSetting("PassthroughModbusAddress", address));
+    EXPECT_EQ(address, 0u);
+    EXPECT_TRUE(ReadSetting("FirmwareFilename", file));
+    EXPECT_EQ(file, m_strSample);
+    ASSERT_TRUE(ReadSetting("WindowPlacement", placement));
+    ASSERT_EQ(placement.size(), 44u);
+    EXPECT_EQ(placement[0], 44);
+}
+
+TEST_F(WizardRunTest, DeviceReportsFailure)
+{
+    CWizardProcess wizard(Arguments());
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect; }));
+    // Without -v the log stays hidden.
+    EXPECT_FALSE(wizard.Visible(1007));
+    ASSERT_TRUE(TitleIs(wizard, std::string("Step 5 - ") + kProduct + " Update Failed" + Suffix()));
+    EXPECT_EQ(wizard.ControlText(1010), kProduct + Suffix() + " update failed!");
+    EXPECT_EQ(wizard.ControlText(1013), "Please turn off product, check cable connections, and try again.");
+    EXPECT_TRUE(wizard.Visible(1014));
+    EXPECT_FALSE(wizard.Visible(1015));
+    EXPECT_FALSE(wizard.Visible(1006));
+    const std::vector<std::string> log = wizard.ListItems(1007);
+    EXPECT_NE(std::find(log.begin(), log.end(), "If the problem persists, contact Kestrana Technical Support."),
+              log.end());
+    // Without -v the reason stands under the status line.
+    EXPECT_TRUE(wizard.Visible(1021));
+    EXPECT_NE(wizard.ControlText(1021), "");
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Enabled(wizard.FinishButton()); }));
+    wizard.PressFinish();
+    EXPECT_EQ(wizard.WaitForExit(), 127);
+}
+
+TEST_F(WizardRunTest, CancelDuringTheTransferAsksFirst)
+{
+    CWizardProcess wizard(Arguments());
+    ASSERT_TRUE(TitleIs(wizard, std::string("Step 4 - Updating ") + kProduct + Suffix()));
+    EXPECT_EQ(wizard.ControlText(1010), std::string("Updating ") + kProduct);
+    EXPECT_EQ(wizard.ControlText(1013).rfind("This will take approximately ", 0), 0u);
+    EXPECT_FALSE(wizard.Enabled(wizard.BackButton()));
+    EXPECT_FALSE(wizard.Enabled(wizard.NextButton()));
+    const auto progress = [&] { return SendMessageW(wizard.Control(1006), PBM_GETPOS, 0, 0); };
+
+    wizard.Close();
+    EXPECT_EQ(wizard.AnswerNextBox(IDNO), "Are you sure you want to cancel the programming operation?");
+    // No: the transfer goes on.
+    const LRESULT before = progress();
+    EXPECT_TRUE(CWizardProcess::WaitFor([&] { return progress() > before; }));
+    EXPECT_TRUE(wizard.Running());
+
+    wizard.Close();
+    EXPECT_EQ(wizard.AnswerNextBox(IDYES), "Are you sure you want to cancel the programming operation?");
+    // Yes: the run is stopped and the exit code left as it was.
+    EXPECT_EQ(wizard.WaitForExit(), 0);
+}
+
+TEST_F(WizardRunTest, CloseAfterEndsTheWizardWithTheOutcome)
+{
+    CWizardProcess wizard(Arguments("--closeafter=60"));
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect; }));
+    // No interaction at all: the wizard closes itself with the run's exit code.
+    EXPECT_EQ(wizard.WaitForExit(120), 0);
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,77 @@
+// Pictures of every page and of the update page after a run, for the
+// documentation (scripts/windows-screenshot.sh runs it on an X server, with a
+// device on QUILLON_TEST_PORT; skipped elsewhere). Each picture is the
+// wizard's window as the screen shows it, saved as a 24-bit bitmap.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "WizardDriver.h"
+
+namespace quillon::test {
+namespace {
+
+void SaveWindowPicture(HWND window, const std::string& path)
+{
+    RECT area{};
+    GetWindowRect(window, &area);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD size = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), size);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(WizardTourTest, PicturesOfEveryPage)
+{
+    const char* folder = std::getenv("QUILLON_TOUR_DIR");
+    const char* port = std::getenv("QUILLON_TEST_PORT");
+    const char* sample = std::getenv("QUILLON_TEST_SAMPLE");
+    if (folder == nullptr || port == nullptr || sample == nullptr)
+        GTEST_SKIP() << "takes pictures for scripts/windows-screenshot.sh";
+    ClearSettings();
+    WriteSetting("FirmwareFilename", sample);
+    WriteSetting("LastComPort", static_cast<DWORD>(std::atoi(port)));
+    CWizardProcess wizard("-v");
+    const auto picture = [&](Page page, const std::string& name) {
+        ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == page; }));
+        // The page has drawn itself once the sheet has nothing left to paint.
+        Sleep(1500);
+        SaveWindowPicture(wizard.Sheet(), std::string(folder) + "\\" + name + ".bmp");
+    };
+    picture(Page::Intro1, "warnings");
+    wizard.PressNext();
+    picture(Page::Intro2, "welcome");
+    wizard.PressNext();
+    picture(Page::LoadFile, "file");
+    wizard.PressNext();
+    picture(Page::SelectPort, "port");
+    wizard.PressNext();
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Enabled(wizard.FinishButton()); }, 120));
+    picture(Page::Connect, "update");
+    wizard.PressFinish();
+    EXPECT_EQ(wizard.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,38 @@
+#pragma once
+// The file page's rules: the remembered or dropped file is loaded when the
+// page first shows; Browse keeps a chosen path only when it loads; Next goes
+// on only with a loaded file. The text typed into the path field is only the
+// file dialog's starting name.
+
+#include <optional>
+#include <string>
+
+#include "core/ProgramOptions.h"
+
+namespace quillon {
+
+class CFilePageModel {
+public:
+    explicit CFilePageModel(ProgramOptions& options);
+
+    // The page's first showing.
+    void OnInitDialog();
+    // The file dialog's answer; nothing when the operator cancelled it.
+    void OnBrowse(const std::optional<std::string>& chosen);
+    // false (after its message box) keeps the page.
+    bool OnWizardNext() const;
+
+    bool FileLoaded() const { return m_bFileLoaded; }
+    // What the path field shows.
+    const std::string& PathText() const { return m_options.m_strFirmwareFile; }
+    // The loaded file's header; shown only while a file is loaded.
+    std::string HeaderText() const;
+
+private:
+    bool Load(const std::string& path);
+
+    ProgramOptions& m_options;
+    bool m_bFileLoaded = false;
+};
+
+}  // namespace quillon

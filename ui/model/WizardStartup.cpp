@@ -1,0 +1,40 @@
+#include "ui/model/WizardStartup.h"
+
+#include "core/ExitCodes.h"
+#include "core/FirmwareLoader.h"
+#include "core/OptionParser.h"
+#include "core/Settings.h"
+
+namespace quillon {
+
+std::string ApplicationName(const std::string& programPath)
+{
+    const size_t folder = programPath.find_last_of("/\\");
+    std::string name = folder == std::string::npos ? programPath : programPath.substr(folder + 1);
+    const size_t extension = name.rfind('.');
+    if (extension != std::string::npos && extension > 0)
+        name.erase(extension);
+    return name.empty() ? "quillon" : name;
+}
+
+void RunWizardProgram(const WizardCommandLine& commandLine, IWizardFrontEnd& frontEnd,
+                      ProgramOptions& options, AppDiagnostics& diagnostics)
+{
+    if (!ParseOptions(commandLine.m_strText, commandLine.m_strFirstPlainArgument, options,
+                      diagnostics))
+        return;
+    CSettingsStore store(commandLine.m_strApplicationName);
+    LoadSettings(options, store);
+    options.m_strVersion = frontEnd.VersionText();
+    if (options.m_bFileGiven && !LoadFirmwareFile(options.m_strFirmwareFile, options)) {
+        options.m_nExitCode = kExitLoadFailed;
+        return;
+    }
+    if (!frontEnd.CanShowWizard(options))
+        return;
+    frontEnd.RunWizard(options, diagnostics, store);
+    if (!SaveSettings(options, store))
+        frontEnd.Warn("* Warning: could not save the settings to " + store.FilePath());
+}
+
+}  // namespace quillon

@@ -1,0 +1,82 @@
+#include "ui/win/WinFilePage.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "platform/win/WinText.h"
+#include "ui/win/resource.h"
+
+namespace quillon {
+
+namespace {
+
+// Filter pairs, each part ended by a NUL, the list by another.
+const wchar_t kFilter[] =
+    L"Kestrana Corp Firmware Files (*.ktc)\0*.ktc\0All Files (*.*)\0*.*\0";
+
+// The edit control shows Windows line ends.
+std::wstring WithCrLf(const std::string& text)
+{
+    std::wstring wide;
+    for (wchar_t c : WidenUtf8(text)) {
+        if (c == L'\n' && (wide.empty() || wide.back() != L'\r'))
+            wide += L'\r';
+        wide += c;
+    }
+    return wide;
+}
+
+}  // namespace
+
+CWinFilePage::CWinFilePage(CWinSheet& sheet, ProgramOptions& options)
+    : CWinPage(sheet, options, IDD_LOADFILE), m_model(options)
+{
+}
+
+void CWinFilePage::OnInitDialog()
+{
+    m_model.OnInitDialog();
+    ShowFile();
+}
+
+void CWinFilePage::OnCommand(int id, int code)
+{
+    if (id != IDC_BROWSE || code != BN_CLICKED)
+        return;
+    const std::optional<std::string> chosen = ChooseFile();
+    // Cancelled: even a path typed meanwhile stays as it is.
+    if (!chosen)
+        return;
+    m_model.OnBrowse(chosen);
+    ShowFile();
+}
+
+void CWinFilePage::ShowFile()
+{
+    SetWindowTextW(Item(IDC_HEADER), WithCrLf(m_model.HeaderText()).c_str());
+    ShowItem(IDC_HEADER, m_model.FileLoaded());
+    SetItemText(IDC_PATH, m_model.PathText());
+}
+
+std::optional<std::string> CWinFilePage::ChooseFile() const
+{
+    std::vector<wchar_t> name(32768, L'\0');
+    const std::wstring start = WidenUtf8(ItemText(IDC_PATH));
+    start.copy(name.data(), name.size() - 1);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = Window();
+    dialog.lpstrFilter = kFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrTitle = L"Open Kestrana Firmware File";
+    dialog.lpstrDefExt = L"ktc";
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog))
+        return std::nullopt;
+    return NarrowToUtf8(name.data());
+}
+
+}  // namespace quillon

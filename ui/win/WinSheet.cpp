@@ -1,0 +1,247 @@
+#include "ui/win/WinSheet.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include "platform/win/WinText.h"
+#include "ui/model/PageSet.h"
+#include "ui/model/PlacementRecord.h"
+#include "ui/model/WizardButtons.h"
+#include "ui/win/WinConnectPage.h"
+#include "ui/win/WinFilePage.h"
+#include "ui/win/WinIntroPages.h"
+#include "ui/win/WinPortPage.h"
+#include "ui/win/resource.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+// PropertySheetW's callback takes no context; there is one wizard at a time.
+CWinSheet* g_pRunning = nullptr;
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        const RECT& work = info.rcWork;
+        const PlacementRect area{work.left, work.top, work.right, work.bottom};
+        auto& list = *reinterpret_cast<std::vector<PlacementRect>*>(areas);
+        // The primary screen first: an unreachable window goes there.
+        if ((info.dwFlags & MONITORINFOF_PRIMARY) != 0)
+            list.insert(list.begin(), area);
+        else
+            list.push_back(area);
+    }
+    return TRUE;
+}
+
+// The screens' work areas in the coordinates of a placement's rectangle,
+// which are those of the primary screen's work area.
+std::vector<PlacementRect> WorkAreas()
+{
+    std::vector<PlacementRect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+    if (!areas.empty()) {
+        const int32_t dx = areas.front().m_nLeft;
+        const int32_t dy = areas.front().m_nTop;
+        for (PlacementRect& area : areas)
+            area = {area.m_nLeft - dx, area.m_nTop - dy, area.m_nRight - dx, area.m_nBottom - dy};
+    }
+    return areas;
+}
+
+std::unique_ptr<CWinPage> MakePage(WizardPage page, CWinSheet& sheet, ProgramOptions& options,
+                                   AppDiagnostics& diagnostics)
+{
+    switch (page) {
+    case WizardPage::Intro1:
+        return std::make_unique<CWinIntro1>(sheet, options);
+    case WizardPage::Intro2:
+        return std::make_unique<CWinIntro2>(sheet, options);
+    case WizardPage::LoadFile:
+        return std::make_unique<CWinFilePage>(sheet, options);
+    case WizardPage::SelectPort:
+        return std::make_unique<CWinPortPage>(sheet, options);
+    case WizardPage::Connect:
+        return std::make_unique<CWinConnectPage>(sheet, options, diagnostics);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CWinSheet::CWinSheet(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store)
+    : m_options(options), m_store(store), m_nButtons(kWizBack | kWizNext)
+{
+    for (WizardPage page : WizardPages(options))
+        m_pages.push_back(MakePage(page, *this, options, diagnostics));
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The system's icon sizes follow the screen's scale.
+    m_hLargeIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUILLON), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                 LR_DEFAULTCOLOR));
+    m_hSmallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUILLON), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+}
+
+CWinSheet::~CWinSheet()
+{
+    // The pages go before the icons; the window is gone already.
+    m_pages.clear();
+    if (m_hLargeIcon != nullptr)
+        DestroyIcon(m_hLargeIcon);
+    if (m_hSmallIcon != nullptr)
+        DestroyIcon(m_hSmallIcon);
+}
+
+void CWinSheet::Run()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    std::vector<HPROPSHEETPAGE> handles;
+    for (const std::unique_ptr<CWinPage>& page : m_pages) {
+        PROPSHEETPAGEW sheetPage{};
+        sheetPage.dwSize = sizeof sheetPage;
+        sheetPage.dwFlags = PSP_DEFAULT;
+        sheetPage.hInstance = instance;
+        sheetPage.pszTemplate = MAKEINTRESOURCEW(page->DialogId());
+        sheetPage.pfnDlgProc = CWinPage::DialogProc;
+        sheetPage.lParam = reinterpret_cast<LPARAM>(page.get());
+        handles.push_back(CreatePropertySheetPageW(&sheetPage));
+    }
+    const std::wstring caption = WidenUtf8("Kestrana Corp Firmware Loader");
+    PROPSHEETHEADERW header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_WIZARD | PSH_NOCONTEXTHELP | PSH_USECALLBACK | PSH_USEHICON;
+    header.hwndParent = nullptr;
+    header.hInstance = instance;
+    header.hIcon = m_hSmallIcon;
+    header.pszCaption = caption.c_str();
+    header.nPages = static_cast<UINT>(handles.size());
+    header.phpage = handles.data();
+    header.pfnCallback = SheetCallback;
+    g_pRunning = this;
+    PropertySheetW(&header);
+    g_pRunning = nullptr;
+    m_hWnd = nullptr;
+}
+
+int CALLBACK CWinSheet::SheetCallback(HWND window, UINT message, LPARAM)
+{
+    if (message == PSCB_INITIALIZED && g_pRunning != nullptr)
+        g_pRunning->OnInitialized(window);
+    return 0;
+}
+
+void CWinSheet::OnInitialized(HWND window)
+{
+    m_hWnd = window;
+    if (m_hLargeIcon != nullptr)
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hLargeIcon));
+    if (m_hSmallIcon != nullptr)
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+    // No help in this wizard.
+    ShowWindow(GetDlgItem(window, IDHELP), SW_HIDE);
+    SetWindowSubclass(window, SheetSubclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    ApplyStoredPlacement();
+}
+
+LRESULT CALLBACK CWinSheet::SheetSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR, DWORD_PTR self)
+{
+    if (message == WM_DESTROY) {
+        reinterpret_cast<CWinSheet*>(self)->StorePlacement();
+        RemoveWindowSubclass(window, SheetSubclass, kSubclassId);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void CWinSheet::OnPageShown(CWinPage& page)
+{
+    m_bFirstPageShown = !m_pages.empty() && m_pages.front().get() == &page;
+    SetTitle(WindowTextUtf8(page.Window()));
+    // Back's state depends on where the page stands.
+    SetWizardButtons(m_nButtons);
+}
+
+void CWinSheet::SetWizardButtons(unsigned buttons)
+{
+    m_nButtons = buttons;
+    DWORD flags = 0;
+    if ((buttons & kWizBack) != 0 && !m_bFirstPageShown)
+        flags |= PSWIZB_BACK;
+    if ((buttons & kWizNext) != 0)
+        flags |= PSWIZB_NEXT;
+    if ((buttons & kWizFinish) != 0)
+        flags |= PSWIZB_FINISH;
+    PropSheet_SetWizButtons(m_hWnd, flags);
+}
+
+void CWinSheet::SetFinishText(const std::string& text)
+{
+    PropSheet_SetFinishText(m_hWnd, WidenUtf8(text).c_str());
+}
+
+void CWinSheet::SetTitle(const std::string& title)
+{
+    SetWindowTextW(m_hWnd, WidenUtf8(title).c_str());
+}
+
+void CWinSheet::HideCancelButton()
+{
+    ShowWindow(GetDlgItem(m_hWnd, IDCANCEL), SW_HIDE);
+}
+
+void CWinSheet::EndWizard()
+{
+    PostMessageW(m_hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+void CWinSheet::ApplyStoredPlacement()
+{
+    const std::optional<PlacementRecord> record = ReadStoredPlacement(m_store);
+    if (!record)
+        return;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(m_hWnd, &placement))
+        return;
+    // The sheet keeps the size its pages give it; the place is the stored one.
+    const RECT& own = placement.rcNormalPosition;
+    const PlacementRect wanted{record->m_normal.m_nLeft, record->m_normal.m_nTop,
+                               record->m_normal.m_nLeft + (own.right - own.left),
+                               record->m_normal.m_nTop + (own.bottom - own.top)};
+    const PlacementRect placed = PullOntoScreen(wanted, WorkAreas());
+    placement.rcNormalPosition = {placed.m_nLeft, placed.m_nTop, placed.m_nRight, placed.m_nBottom};
+    // A wizard that was minimised opens normally: the operator would not see
+    // that the loader is waiting. A dialog of fixed size is never maximised.
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.flags = 0;
+    SetWindowPlacement(m_hWnd, &placement);
+}
+
+void CWinSheet::StorePlacement()
+{
+    static_assert(sizeof(WINDOWPLACEMENT) == PlacementRecord::kSize, "the record is WINDOWPLACEMENT");
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(m_hWnd, &placement))
+        return;
+    PlacementRecord record;
+    record.m_nLength = static_cast<int32_t>(placement.length);
+    record.m_nFlags = static_cast<int32_t>(placement.flags);
+    record.m_nShowCmd = static_cast<int32_t>(placement.showCmd);
+    record.m_nMinX = placement.ptMinPosition.x;
+    record.m_nMinY = placement.ptMinPosition.y;
+    record.m_nMaxX = placement.ptMaxPosition.x;
+    record.m_nMaxY = placement.ptMaxPosition.y;
+    const RECT& normal = placement.rcNormalPosition;
+    record.m_normal = {normal.left, normal.top, normal.right, normal.bottom};
+    quillon::StorePlacement(m_store, record);
+}
+
+}  // namespace quillon

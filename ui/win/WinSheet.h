@@ -1,0 +1,57 @@
+#pragma once
+// The wizard window: PropertySheetW in wizard mode with the pages the command
+// line leaves to ask. The title follows the page's caption; the pages enable
+// Back, Next and Finish (Back never on the first page); the placement is
+// applied when the window opens and stored when it closes.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AppDiagnostics.h"
+#include "core/ProgramOptions.h"
+#include "platform/SettingsStore.h"
+#include "ui/win/WinPage.h"
+
+namespace quillon {
+
+class CWinSheet {
+public:
+    CWinSheet(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store);
+    ~CWinSheet();
+    CWinSheet(const CWinSheet&) = delete;
+    CWinSheet& operator=(const CWinSheet&) = delete;
+
+    // Shows the wizard modally; returns when it has closed.
+    void Run();
+
+    HWND Window() const { return m_hWnd; }
+    void OnPageShown(CWinPage& page);
+    void SetWizardButtons(unsigned buttons);
+    void SetFinishText(const std::string& text);
+    void SetTitle(const std::string& title);
+    void HideCancelButton();
+    // Closes the wizard as a cancel does; the page decides whether to ask.
+    void EndWizard();
+
+private:
+    static int CALLBACK SheetCallback(HWND window, UINT message, LPARAM lParam);
+    static LRESULT CALLBACK SheetSubclass(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    void OnInitialized(HWND window);
+    void ApplyStoredPlacement();
+    void StorePlacement();
+
+    ProgramOptions& m_options;
+    CSettingsStore& m_store;
+    std::vector<std::unique_ptr<CWinPage>> m_pages;
+    HWND m_hWnd = nullptr;
+    HICON m_hLargeIcon = nullptr;
+    HICON m_hSmallIcon = nullptr;
+    unsigned m_nButtons;
+    bool m_bFirstPageShown = false;
+};
+
+}  // namespace quillon
