@@ -58,10 +58,15 @@ std::string PortLabel(int comNumber)
     return "COM" + std::to_string(comNumber);
 }
 
+std::string EnvironmentDeviceForComNumber(int comNumber)
+{
+    const char* overridden = std::getenv((kComOverridePrefix + std::to_string(comNumber)).c_str());
+    return overridden != nullptr ? overridden : "";
+}
+
 std::string ConfiguredDeviceForComNumber(int comNumber)
 {
-    const std::string variable = "QUILLON_COM" + std::to_string(comNumber);
-    if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden)
+    if (std::string overridden = EnvironmentDeviceForComNumber(comNumber); !overridden.empty())
         return overridden;
     if (const std::optional<NetworkPortEntry> entry = FindNetworkPortSetting(comNumber))
         return entry->strUrl;

@@ -14,6 +14,12 @@ std::string ResolvePortName(const std::string& portName);
 // Device path for a port number, or empty when it names no device.
 std::string DevicePathForComNumber(int comNumber);
 
+// The environment variable whose value names COM n's device: QUILLON_COM<n>.
+constexpr char kComOverridePrefix[] = "QUILLON_COM";
+
+// What QUILLON_COM<n> names, or empty when it is unset or empty.
+std::string EnvironmentDeviceForComNumber(int comNumber);
+
 // What names COM n before the system's own table: QUILLON_COM<n> in the
 // environment, then the settings' Ports group; empty when neither does.
 std::string ConfiguredDeviceForComNumber(int comNumber);

@@ -11,7 +11,4 @@ namespace quillon {
 // the callback said stop.
 bool ReportNetworkPortSettings(SerialPortCallback callback, void* context);
 
-// Whether the Ports group names COM n.
-bool IsNetworkPortSetting(int comNumber);
-
 }  // namespace quillon

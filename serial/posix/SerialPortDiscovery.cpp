@@ -19,7 +19,6 @@ namespace quillon {
 
 namespace {
 
-constexpr const char kOverridePrefix[] = "QUILLON_COM";
 constexpr const char kRealSysfs[] = "/sys";
 
 struct DirCloser {
@@ -37,13 +36,13 @@ bool ReportOverrides(SerialPortCallback callback, void* context)
 {
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
-        if (variable.compare(0, std::strlen(kOverridePrefix), kOverridePrefix) != 0)
+        if (variable.compare(0, std::strlen(kComOverridePrefix), kComOverridePrefix) != 0)
             continue;
         const size_t equals = variable.find('=');
         if (equals == std::string::npos || equals + 1 == variable.size())
             continue;
         // "QUILLON_COM7" without its prefix is the port name "COM7".
-        const size_t nameStart = std::strlen(kOverridePrefix) - std::strlen("COM");
+        const size_t nameStart = std::strlen(kComOverridePrefix) - std::strlen("COM");
         const std::string portName = variable.substr(nameStart, equals - nameStart);
         const int comNumber = ComNumberFromPortName(portName);
         if (comNumber == 0 || portName != PortLabel(comNumber))  // only the form the lookup uses
@@ -54,12 +53,6 @@ bool ReportOverrides(SerialPortCallback callback, void* context)
             return false;
     }
     return true;
-}
-
-bool IsOverridden(int comNumber)
-{
-    const char* value = std::getenv((kOverridePrefix + std::to_string(comNumber)).c_str());
-    return value && *value;
 }
 
 // A tty is a port when a device stands behind it, and, for a UART, when the
@@ -94,7 +87,7 @@ bool ReportSysfsPorts(SerialPortCallback callback, void* context)
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string ttyName = entry->d_name;
         const int comNumber = ComNumberForDeviceName(ttyName);
-        if (comNumber == 0 || IsOverridden(comNumber) || IsNetworkPortSetting(comNumber) ||
+        if (comNumber == 0 || !ConfiguredDeviceForComNumber(comNumber).empty() ||
             !HasHardware(classDir + "/" + ttyName))
             continue;
         const std::string portName = PortLabel(comNumber);
