@@ -1,13 +1,23 @@
 #include "bench/NetworkLines.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/ChildRun.h"
+#include "bench/PtyBootloader.h"
+#include "platform/NetworkPortAddress.h"
+#include "platform/UniqueFd.h"
 #include "tests/support/Ser2net.h"
 
 namespace quillon::bench {
@@ -46,6 +56,9 @@ struct CliRun {
     bool succeeded = false;
     std::vector<double> rates;  // records per second of each device's run
     double cpuSeconds = 0;
+    double wallSeconds = 0;
+    double serverCpuSeconds = 0;  // the ser2net processes', through the run
+    double deviceCpuSeconds = 0;  // the simulated devices'
 };
 
 // The number after "name": in a JSON line.
@@ -72,7 +85,9 @@ CliRun RunCli(const std::string& firmware, uint32_t baud, const std::vector<std:
                                      "--result=" + results},
                      env);
     CliRun run;
+    const double start = MonotonicSeconds();
     run.succeeded = loader.Wait() == 0;
+    run.wallSeconds = MonotonicSeconds() - start;
     run.cpuSeconds = loader.CpuSeconds();
     std::ifstream lines(results);
     for (std::string line; std::getline(lines, line);) {
@@ -111,42 +126,112 @@ CliRun CliTurn(int count, bool network, const std::string& firmware, uint32_t ba
         for (size_t i = first; i < end; ++i)
             paths[i] = servers.back()->Url(i - first);
     }
-    const CliRun run = RunCli(firmware, baud, paths, records);
-    for (auto& device : devices)
+    CliRun run = RunCli(firmware, baud, paths, records);
+    for (const auto& server : servers)
+        run.serverCpuSeconds += server->CpuSeconds();
+    for (auto& device : devices) {
         device->Wait();
+        run.deviceCpuSeconds += device->CpuSeconds();
+    }
     return run;
+}
+
+// A raw TCP connection to a socket:// port, without Nagle's delay; invalid on failure.
+UniqueFd ConnectRaw(const std::string& url)
+{
+    const std::optional<NetworkPortAddress> address = ParseNetworkPortAddress(url);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (!address || ::getaddrinfo(address->host.c_str(), address->service.c_str(), &hints, &found) != 0)
+        return UniqueFd();
+    UniqueFd fd(::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const bool connected = fd.IsValid() && ::connect(fd.Get(), found->ai_addr, found->ai_addrlen) == 0;
+    ::freeaddrinfo(found);
+    const int on = 1;
+    if (!connected || ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
+        return UniqueFd();
+    return fd;
+}
+
+struct LineRound {
+    double loaderLocal = 0;
+    double bareLocal = 0;
+    double loaderServed = 0;
+    double bareServed = 0;
+    double serverCpuUs = 0;  // ser2net's CPU per exchange of the loader's run
+};
+
+LineRound LineShareRound(uint32_t baud, size_t records, const std::vector<uint8_t>& record,
+                         const TransferRate& rateOn)
+{
+    LineRound round;
+    {
+        CChildRun device("quillon-devsim", DeviceArguments(records));
+        round.loaderLocal = rateOn(device.FirstLine(), records, baud);
+        device.Wait();
+    }
+    {
+        CChildRun device("quillon-devsim", DeviceArguments(records));
+        round.bareLocal = BareClientExchangesPerSecond(device.FirstLine(), baud, record, records);
+        device.Wait();
+    }
+    {
+        CChildRun device("quillon-devsim", DeviceArguments(records));
+        test::CSer2net server({{device.FirstLine(), true, "9600n81", false}});
+        const double cpuBefore = server.CpuSeconds();
+        round.loaderServed = rateOn(server.Url(0), records, baud);
+        round.serverCpuUs = (server.CpuSeconds() - cpuBefore) / static_cast<double>(records) * 1e6;
+        device.Wait();
+    }
+    {
+        // Raw TCP, the line set by ser2net as the loader sets it: 8N2 at the rate.
+        CChildRun device("quillon-devsim", DeviceArguments(records));
+        test::CSer2net server({{device.FirstLine(), false, std::to_string(baud) + "n82", false}});
+        const UniqueFd fd = ConnectRaw(server.Url(0));
+        round.bareServed = fd.IsValid() ? BareExchangesPerSecond(fd.Get(), record, records) : 0;
+        device.Wait();
+    }
+    return round;
+}
+
+double Share(double part, double whole)
+{
+    return whole > 0 ? part / whole : 0.0;
 }
 
 }  // namespace
 
-void NetworkLineShare(uint32_t baud, size_t records, int rounds, const TransferRate& rateOn)
+void NetworkLineShare(uint32_t baud, size_t records, int rounds, const std::vector<uint8_t>& record,
+                      const TransferRate& rateOn)
 {
     const double limit = baud / 11.0 / static_cast<double>(kRecordData + 3);
-    std::vector<double> local;
-    std::vector<double> network;
-    for (int round = 0; round < rounds; ++round) {
-        double directRate = 0;
-        double servedRate = 0;
-        {
-            CChildRun device("quillon-devsim", DeviceArguments(records));
-            directRate = rateOn(device.FirstLine(), records, baud);
-            device.Wait();
-        }
-        {
-            CChildRun device("quillon-devsim", DeviceArguments(records));
-            test::CSer2net server({{device.FirstLine(), true, "9600n81", false}});
-            servedRate = rateOn(server.Url(0), records, baud);
-            device.Wait();
-        }
-        local.push_back(directRate);
-        network.push_back(servedRate);
-        std::printf("    round %d: local pty %7.1f/s, through ser2net %7.1f/s\n", round + 1, directRate, servedRate);
+    std::vector<LineRound> taken;
+    for (int i = 0; i < rounds; ++i) {
+        taken.push_back(LineShareRound(baud, records, record, rateOn));
+        const LineRound& r = taken.back();
+        std::printf("    round %d: local pty: loader %7.1f/s, bare client %7.1f/s; through ser2net: loader "
+                    "%7.1f/s, bare client %7.1f/s; ser2net CPU %5.1f us per exchange\n",
+                    i + 1, r.loaderLocal, r.bareLocal, r.loaderServed, r.bareServed, r.serverCpuUs);
     }
-    const double l = Median(local);
-    const double n = Median(network);
-    std::printf("  %6u baud, %zu records: local %5.1f%% of the line, through ser2net %5.1f%%; "
+    const auto median = [&taken](double LineRound::*figure) {
+        std::vector<double> values;
+        for (const LineRound& r : taken)
+            values.push_back(r.*figure);
+        return Median(values);
+    };
+    const double loaderLocal = median(&LineRound::loaderLocal);
+    const double loaderServed = median(&LineRound::loaderServed);
+    const double bareLocal = median(&LineRound::bareLocal);
+    const double bareServed = median(&LineRound::bareServed);
+    std::printf("  %6u baud, %zu records: loader local %5.1f%% of the line, through ser2net %5.1f%%; "
                 "network/local %.3f (target >= 0.95 at 115200)\n",
-                baud, records, l / limit * 100.0, n / limit * 100.0, l > 0 ? n / l : 0.0);
+                baud, records, loaderLocal / limit * 100.0, loaderServed / limit * 100.0,
+                Share(loaderServed, loaderLocal));
+    std::printf("          the floor: a bare client keeps %.3f through ser2net; the loader reaches %.3f of the "
+                "bare client locally and %.3f through ser2net; ser2net spends %.1f us CPU per exchange\n",
+                Share(bareServed, bareLocal), Share(loaderLocal, bareLocal), Share(loaderServed, bareServed),
+                median(&LineRound::serverCpuUs));
 }
 
 void ManyNetworkDevices(int devices, uint32_t baud, size_t records)
@@ -168,6 +253,12 @@ void ManyNetworkDevices(int devices, uint32_t baud, size_t records)
                 "alone (target >= 0.9); loader CPU %.3f s in all, %.3f s per device\n",
                 devices, many.succeeded ? "ok" : "FAILED", many.rates.size(), Median(many.rates), worst,
                 single > 0 ? worst / single : 0.0, many.cpuSeconds, many.cpuSeconds / devices);
+    std::printf("  %d devices through ser2net: %.2f s; processor time: loader %.2f s, ser2net %.2f s, devices %.2f s "
+                "= %.2f of the machine's %u processors' time\n",
+                devices, many.wallSeconds, many.cpuSeconds, many.serverCpuSeconds, many.deviceCpuSeconds,
+                (many.cpuSeconds + many.serverCpuSeconds + many.deviceCpuSeconds) /
+                    (many.wallSeconds * std::thread::hardware_concurrency()),
+                std::thread::hardware_concurrency());
     std::printf("  %d devices on local ptys, for the host's own limit: median %7.1f records/s, loader CPU %.3f s "
                 "per device\n",
                 devices, Median(manyLocal.rates), manyLocal.cpuSeconds / devices);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quillon::bench {
 
@@ -16,8 +17,11 @@ namespace quillon::bench {
 using TransferRate = std::function<double(const std::string& port, size_t records, uint32_t baud)>;
 
 // The loader's exchanges per second through rfc2217:// beside the same paced
-// device on its pseudo-terminal, turn about.
-void NetworkLineShare(uint32_t baud, size_t records, int rounds, const TransferRate& rateOn);
+// device on its pseudo-terminal, turn about; beside both, a bare client
+// sending `record` (its wire bytes) locally and through raw TCP, which shows
+// what ser2net's own hop leaves any client.
+void NetworkLineShare(uint32_t baud, size_t records, int rounds, const std::vector<uint8_t>& record,
+                      const TransferRate& rateOn);
 
 // quillon-cli --ports= with `devices` paced devices behind ser2net servers of
 // four ports each, against one device the same way: each device's exchanges

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "devsim/PtyPair.h"
+#include "platform/UniqueFd.h"
 
 namespace quillon::bench {
 
@@ -138,20 +139,8 @@ std::vector<double> PingPongFloorUs(size_t recordBytes, size_t exchanges)
     return floor;
 }
 
-double BareClientExchangesPerSecond(const std::string& devicePath, uint32_t baud,
-                                    const std::vector<uint8_t>& record, size_t exchanges)
+double BareExchangesPerSecond(int fd, const std::vector<uint8_t>& record, size_t exchanges)
 {
-    const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    termios line{};
-    tcgetattr(fd, &line);
-    cfmakeraw(&line);
-    line.c_cflag |= CSTOPB;
-    const speed_t speed = baud == 9600 ? B9600 : baud == 57600 ? B57600 : B115200;
-    cfsetspeed(&line, speed);
-    tcsetattr(fd, TCSANOW, &line);
-
     uint8_t reply[64];
     WriteByte(fd, kAttention);
     const bool attended = WaitReadable(fd) && read(fd, reply, sizeof reply) > 0;
@@ -164,8 +153,23 @@ double BareClientExchangesPerSecond(const std::string& devicePath, uint32_t baud
         ++done;
     }
     const double seconds = MonotonicSeconds() - start;
-    close(fd);
     return seconds > 0 ? static_cast<double>(done) / seconds : 0;
+}
+
+double BareClientExchangesPerSecond(const std::string& devicePath, uint32_t baud,
+                                    const std::vector<uint8_t>& record, size_t exchanges)
+{
+    const UniqueFd fd(open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!fd.IsValid())
+        return 0;
+    termios line{};
+    tcgetattr(fd.Get(), &line);
+    cfmakeraw(&line);
+    line.c_cflag |= CSTOPB;
+    const speed_t speed = baud == 9600 ? B9600 : baud == 57600 ? B57600 : B115200;
+    cfsetspeed(&line, speed);
+    tcsetattr(fd.Get(), TCSANOW, &line);
+    return BareExchangesPerSecond(fd.Get(), record, exchanges);
 }
 
 }  // namespace quillon::bench

@@ -51,6 +51,8 @@ std::vector<double> PingPongFloorUs(size_t recordBytes, size_t exchanges);
 // exchanges per second it reaches.
 double BareClientExchangesPerSecond(const std::string& devicePath, uint32_t baud,
                                     const std::vector<uint8_t>& record, size_t exchanges);
+// The bare client's exchanges on a line already open and set (a terminal or a socket).
+double BareExchangesPerSecond(int fd, const std::vector<uint8_t>& record, size_t exchanges);
 
 double MonotonicSeconds();
 double ThreadCpuSeconds();

@@ -93,6 +93,15 @@ CChildRun Device(size_t records, bool paced)
     return CChildRun("quillon-devsim", args);
 }
 
+// The bytes of one record on the wire, as a bare client sends it.
+std::vector<uint8_t> WireRecord()
+{
+    FirmwareRecord record = MakeRecords(1).front();
+    std::vector<uint8_t> wire(kRecordBytes);
+    record.GetTransmitBytes(wire.data(), wire.size());
+    return wire;
+}
+
 // Exchanges per second and CPU per exchange of one client run.
 struct Turn {
     double rate = 0;
@@ -116,9 +125,7 @@ Turn LoaderTurn(size_t records, uint32_t baud, bool paced)
 Turn BareTurn(size_t records, uint32_t baud, bool paced)
 {
     CChildRun device = Device(records, paced);
-    FirmwareRecord record = MakeRecords(1).front();
-    std::vector<uint8_t> wire(kRecordBytes);
-    record.GetTransmitBytes(wire.data(), wire.size());
+    const std::vector<uint8_t> wire = WireRecord();
     const double cpuStart = ProcessCpuSeconds();
     const double rate = BareClientExchangesPerSecond(device.FirstLine(), baud, wire, records);
     return {rate, (ProcessCpuSeconds() - cpuStart) / static_cast<double>(records) * 1e6};
@@ -285,9 +292,9 @@ int main(int argc, char** argv)
             const RunFigures run = RunLoader(Options(records, baud));
             return run.succeeded ? static_cast<double>(records) / run.transferSeconds : 0.0;
         };
-        NetworkLineShare(9600, 200, 3, rateOn);
-        NetworkLineShare(57600, 1000, 3, rateOn);
-        NetworkLineShare(115200, 3000, 3, rateOn);
+        NetworkLineShare(9600, 200, 3, WireRecord(), rateOn);
+        NetworkLineShare(57600, 1000, 3, WireRecord(), rateOn);
+        NetworkLineShare(115200, 3000, 3, WireRecord(), rateOn);
         std::printf("Many devices at once through ser2net, four ports a server (quillon-cli --ports=, 115200 baud):\n");
         ManyNetworkDevices(16, 115200, 2000);
     }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -138,6 +140,24 @@ void CChildProcess::Signal(int signalNumber)
     if (m_pid > 0) {
         ::kill(m_pid, signalNumber);
     }
+}
+
+double CChildProcess::CpuSeconds() const
+{
+    std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
+    std::string text;
+    if (m_pid <= 0 || !std::getline(stat, text))
+        return 0;
+    // After the command name (in parentheses, blanks allowed): eleven fields
+    // from the state to cmajflt, then the user and system clock ticks.
+    std::istringstream fields(text.substr(text.rfind(')') + 1));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i)
+        fields >> skipped;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 bool CChildProcess::Pump(int timeoutMs)

@@ -39,6 +39,9 @@ public:
     int Wait(Millis timeout);
     bool Running() const { return m_pid > 0; }
     void Signal(int signalNumber);
+    // Processor time the running child has used so far (user and system); 0
+    // once it has been reaped.
+    double CpuSeconds() const;
 
     const std::string& Stdout() const { return m_stdout; }
     const std::string& Stderr() const { return m_stderr; }

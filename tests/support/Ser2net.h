@@ -32,6 +32,8 @@ public:
     std::string Url(size_t index) const;
     // Ends ser2net now (SIGTERM), as a device server switched off does.
     void Stop();
+    // Processor time ser2net has used so far.
+    double CpuSeconds() const { return m_process->CpuSeconds(); }
 
     // A TCP port on 127.0.0.1 that nothing listens on at the moment.
     static int FreeTcpPort();
