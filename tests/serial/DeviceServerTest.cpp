@@ -107,12 +107,13 @@ TEST(DeviceServerTest, ALineSetOtherwiseThanAskedIsRefused)
         const char* what;
         uint8_t command;
         Bytes value;
+        const char* reason;
     } cases[] = {
-        {"115200 baud for 57600", comport::kSetBaudRate, {0x00, 0x01, 0xC2, 0x00}},
-        {"7 data bits", comport::kSetDataSize, {7}},
-        {"even parity", comport::kSetParity, {3}},
-        {"one stop bit for two", comport::kSetStopSize, {1}},
-        {"an answer without a value", comport::kSetBaudRate, {}},
+        {"115200 baud for 57600", comport::kSetBaudRate, {0x00, 0x01, 0xC2, 0x00}, "another baud rate than asked"},
+        {"7 data bits", comport::kSetDataSize, {7}, "another data size than asked"},
+        {"even parity", comport::kSetParity, {3}, "another parity than asked"},
+        {"one stop bit for two", comport::kSetStopSize, {1}, "another stop size than asked"},
+        {"an answer without a value", comport::kSetBaudRate, {}, "another baud rate than asked"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +121,7 @@ TEST(DeviceServerTest, ALineSetOtherwiseThanAskedIsRefused)
         CComPort port(nullptr);
         const Failure failure = OpenExpectingFailure(port, server.Url());
         EXPECT_EQ(failure.code, CComPort::kCannotConfigure);
-        EXPECT_THAT(failure.reason, HasSubstr("other line settings than asked"));
+        EXPECT_EQ(failure.reason, std::string("the server set ") + c.reason);
         EXPECT_TRUE(server.WaitUntil(ConnectionEnded));
     }
 }

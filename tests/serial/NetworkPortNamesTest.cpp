@@ -134,7 +134,7 @@ TEST_F(PortsSettingsTest, AnEntryThatIsNoUrlFailsWhenUsedAndSaysWhere)
 
 TEST(NetworkPortErrorsTest, EveryFailureHasItsText)
 {
-    for (int error = kNetworkPortBadAddress; error <= kNetworkPortNoSuchLine; ++error)
+    for (int error = kNetworkPortBadAddress; error <= kNetworkPortLastError; ++error)
         EXPECT_NE(DescribeNetworkPortError(error), nullptr) << error;
     EXPECT_EQ(DescribeNetworkPortError(2), nullptr);
 }
