@@ -164,6 +164,10 @@ TEST(DeviceServerTest, ALineNeverConfirmedFailsWithinTheLimit)
         EXPECT_THAT(failure.reason, HasSubstr(c.reason));
         EXPECT_GE(failure.elapsedMs, c.waitedMs) << "gave up before the server's time was up";
         EXPECT_LT(failure.elapsedMs, c.waitedMs + kHangMs);
+        // Nothing of the failed open is left behind.
+        Server answering;
+        EXPECT_EQ(port.Open(answering.Url(), 57600), CComPort::kNoError) << port.GetLastSystemError();
+        EXPECT_EQ(port.Close(), CComPort::kNoError);
     }
 }
 
