@@ -17,8 +17,14 @@ const char* DescribeNetworkPortError(int error)
         return "the server does not offer RFC 2217 line control (socket:// takes the line as the server sets it)";
     case kNetworkPortNotConfirmed:
         return "the server did not confirm the line settings in time";
-    case kNetworkPortLineRefused:
-        return "the server set other line settings than asked";
+    case kNetworkPortBaudRateRefused:
+        return "the server set another baud rate than asked";
+    case kNetworkPortDataSizeRefused:
+        return "the server set another data size than asked";
+    case kNetworkPortParityRefused:
+        return "the server set another parity than asked";
+    case kNetworkPortStopSizeRefused:
+        return "the server set another stop size than asked";
     case kNetworkPortClosedByServer:
         return "the server closed the connection";
     case kNetworkPortNotOpen:

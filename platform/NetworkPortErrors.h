@@ -11,11 +11,15 @@ constexpr int kNetworkPortNameUnknown = kNetworkPortErrorBase + 2;
 constexpr int kNetworkPortConnectTimeout = kNetworkPortErrorBase + 3;
 constexpr int kNetworkPortNoLineControl = kNetworkPortErrorBase + 4;
 constexpr int kNetworkPortNotConfirmed = kNetworkPortErrorBase + 5;
-constexpr int kNetworkPortLineRefused = kNetworkPortErrorBase + 6;
+constexpr int kNetworkPortBaudRateRefused = kNetworkPortErrorBase + 6;
 constexpr int kNetworkPortBadSetting = kNetworkPortErrorBase + 7;
 constexpr int kNetworkPortClosedByServer = kNetworkPortErrorBase + 8;
 constexpr int kNetworkPortNotOpen = kNetworkPortErrorBase + 9;
 constexpr int kNetworkPortNoSuchLine = kNetworkPortErrorBase + 10;
+constexpr int kNetworkPortDataSizeRefused = kNetworkPortErrorBase + 11;
+constexpr int kNetworkPortParityRefused = kNetworkPortErrorBase + 12;
+constexpr int kNetworkPortStopSizeRefused = kNetworkPortErrorBase + 13;
+constexpr int kNetworkPortLastError = kNetworkPortStopSizeRefused;
 
 // The text of one of these, or nullptr for any other number.
 const char* DescribeNetworkPortError(int error);

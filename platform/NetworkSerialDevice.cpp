@@ -173,33 +173,37 @@ bool CNetworkSerialDevice::SetLine(const SerialLineSettings& line)
         return Fail(kNetworkPortNoSuchLine);
     if (!IsTelnet())
         return true;  // a raw port's line is the server's
-    const std::pair<uint8_t, std::vector<uint8_t>> wanted[] = {
-        {comport::kSetBaudRate, BigEndian(line.baudRate)},
-        {comport::kSetDataSize, {dataSize}},
-        {comport::kSetParity, {parity}},
-        {comport::kSetStopSize, {stopSize}},
+    const struct {
+        uint8_t command;
+        std::vector<uint8_t> value;
+        int refused;  // the failure when the server sets another value
+    } wanted[] = {
+        {comport::kSetBaudRate, BigEndian(line.baudRate), kNetworkPortBaudRateRefused},
+        {comport::kSetDataSize, {dataSize}, kNetworkPortDataSizeRefused},
+        {comport::kSetParity, {parity}, kNetworkPortParityRefused},
+        {comport::kSetStopSize, {stopSize}, kNetworkPortStopSizeRefused},
     };
     // The controls go first, the settings that must be confirmed last: their
     // answers then follow every other.
     std::vector<uint8_t> commands;
     AppendControls(line, commands);
-    for (const auto& [command, value] : wanted) {
-        CTelnetComPort::AppendCommand(command, value.data(), value.size(), commands);
-        m_telnet.ForgetAnswer(command);
+    for (const auto& setting : wanted) {
+        CTelnetComPort::AppendCommand(setting.command, setting.value.data(), setting.value.size(), commands);
+        m_telnet.ForgetAnswer(setting.command);
     }
     if (!SendAll(commands))
         return false;
     const auto allAnswered = [this, &wanted] {
         return std::all_of(std::begin(wanted), std::end(wanted),
-                           [this](const auto& setting) { return m_telnet.HasAnswer(setting.first); });
+                           [this](const auto& setting) { return m_telnet.HasAnswer(setting.command); });
     };
     if (!ExchangeUntil(CDeadline::In(kServerAnswerMs), allAnswered))
         return false;
     if (!allAnswered())
         return Fail(m_bHungUp ? m_connection.LastError() : kNetworkPortNotConfirmed);
-    for (const auto& [command, value] : wanted) {
-        if (m_telnet.Answer(command) != value)
-            return Fail(kNetworkPortLineRefused);
+    for (const auto& setting : wanted) {
+        if (m_telnet.Answer(setting.command) != setting.value)
+            return Fail(setting.refused);
     }
     return true;
 }

@@ -5,39 +5,17 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
-#include <numeric>
 #include <vector>
 
 #include "platform/Deadline.h"
 #include "platform/Event.h"
 #include "serial/ComPort.h"
+#include "tests/serial/SerialTestData.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/Ser2net.h"
 
 namespace quillon::test {
 namespace {
-
-std::vector<uint8_t> EveryByte()
-{
-    std::vector<uint8_t> bytes(256);
-    std::iota(bytes.begin(), bytes.end(), 0);
-    return bytes;
-}
-
-// Takes `count` bytes from the port, waiting as the run does.
-std::vector<uint8_t> Receive(CComPort& port, size_t count)
-{
-    CEvent cancel(CEvent::Reset::Manual);
-    std::vector<uint8_t> got;
-    const CDeadline deadline = CDeadline::In(5000);
-    while (got.size() < count && !deadline.HasPassed()) {
-        if (port.WaitForRxData(cancel, deadline) != WaitResult::Object0)
-            continue;
-        while (!port.IsRxBufferEmpty(1000))
-            got.push_back(static_cast<uint8_t>(port.GetByteFromRxBuffer(1000)));
-    }
-    return got;
-}
 
 class NetworkComPortTest : public ::testing::Test {
 protected:
@@ -56,17 +34,17 @@ TEST_F(NetworkComPortTest, EveryByteBothWaysAndTheLineAsAsked)
     EXPECT_TRUE(line.c_cflag & CSTOPB);
     EXPECT_FALSE(line.c_cflag & PARENB);
 
-    const std::vector<uint8_t> bytes = EveryByte();
+    const std::vector<uint8_t> bytes = CountingBytes(256);
     ASSERT_EQ(m_port.PutBytesToTxBuffer(bytes.data(), static_cast<int>(bytes.size())), 256);
     EXPECT_TRUE(m_port.WaitForTxDone(5000));
     EXPECT_EQ(m_line.Read(bytes.size()), bytes);
 
     m_line.Write(bytes);
-    EXPECT_EQ(Receive(m_port, bytes.size()), bytes);
+    EXPECT_EQ(ReceiveFrom(m_port, bytes.size()), bytes);
     // The same with the owner reading the connection itself.
     ASSERT_TRUE(m_port.BeginDirectReceive());
     m_line.Write(bytes);
-    EXPECT_EQ(Receive(m_port, bytes.size()), bytes);
+    EXPECT_EQ(ReceiveFrom(m_port, bytes.size()), bytes);
     m_port.EndDirectReceive();
     EXPECT_EQ(m_port.Close(), CComPort::kNoError);
 }

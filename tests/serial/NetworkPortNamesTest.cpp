@@ -28,6 +28,12 @@ TEST(NetworkPortNamesTest, Addresses)
         {"rfc2217://line-3.example:4001", true, Kind::Rfc2217, "line-3.example", "4001"},
         {"RFC2217://10.0.0.7:2001/", true, Kind::Rfc2217, "10.0.0.7", "2001"},
         {"socket://[fe80::1]:4001", true, Kind::Socket, "fe80::1", "4001"},
+        {"rfc2217://[::1]:4001", true, Kind::Rfc2217, "::1", "4001"},
+        {"rfc2217://[::ffff:10.0.0.7]:4001/", true, Kind::Rfc2217, "::ffff:10.0.0.7", "4001"},
+        {"rfc2217://::1:4001", false, Kind::Socket, "", ""},
+        {"rfc2217://[::1]", false, Kind::Socket, "", ""},
+        {"rfc2217://[::1:4001", false, Kind::Socket, "", ""},
+        {"rfc2217://[]:4001", false, Kind::Socket, "", ""},
         {"socket://host:65535", true, Kind::Socket, "host", "65535"},
         {"socket://host:65536", false, Kind::Socket, "", ""},
         {"socket://host:0", false, Kind::Socket, "", ""},
@@ -128,7 +134,7 @@ TEST_F(PortsSettingsTest, AnEntryThatIsNoUrlFailsWhenUsedAndSaysWhere)
 
 TEST(NetworkPortErrorsTest, EveryFailureHasItsText)
 {
-    for (int error = kNetworkPortBadAddress; error <= kNetworkPortNoSuchLine; ++error)
+    for (int error = kNetworkPortBadAddress; error <= kNetworkPortLastError; ++error)
         EXPECT_NE(DescribeNetworkPortError(error), nullptr) << error;
     EXPECT_EQ(DescribeNetworkPortError(2), nullptr);
 }
