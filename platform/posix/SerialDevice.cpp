@@ -398,7 +398,7 @@ size_t CSerialDevice::OutputQueueLength() const
 
 uint32_t CSerialDevice::MinFrameSilenceMs() const
 {
-    return m_pImpl->network ? static_cast<uint32_t>(CNetworkSerialDevice::kMinSilenceMs) : 0;
+    return m_pImpl->network ? static_cast<uint32_t>(m_pImpl->network->MinSilenceMs()) : 0;
 }
 
 int CSerialDevice::LastError() const

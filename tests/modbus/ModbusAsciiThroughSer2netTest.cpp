@@ -19,9 +19,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kNetworkCom = 207;
-// 9600 baud, 8 data bits, two stop bits (the program's default line): 11 bits.
-constexpr std::chrono::nanoseconds kCharTime{11 * 1000000000LL / 9600};
 constexpr int kRegisters = 125;
+// 8 data bits, no parity and two stop bits (the program's default): 11 bits.
+constexpr int64_t kBitsPerChar = 11;
 
 Bytes Text(const std::string& text)
 {
@@ -45,19 +45,27 @@ TEST(ModbusAsciiThroughSer2net, LongRepliesExceptionsAndCutRepliesAsOnALocalPort
 {
     std::string printed;
     const Bytes holding = AsciiFrame(HoldingReply(printed));
-    ASSERT_EQ(holding.size(), 511u);  // over half a second on the line
-    for (const bool bTelnet : {true, false}) {
+    ASSERT_EQ(holding.size(), 511u);  // over half a second on the line at 9600 baud
+    // At 4800 baud the server's bursts of up to 64 characters come further
+    // apart than at 9600.
+    const struct {
+        bool bTelnet;
+        int baud;
+    } lines[] = {{true, 9600}, {false, 9600}, {true, 4800}};
+    for (const auto& l : lines) {
+        const std::string baud = std::to_string(l.baud);
         PtyPair line;
-        CSer2net server({{line.SlavePath(), bTelnet, "9600n82"}});
-        SCOPED_TRACE(server.Url(0));
+        CSer2net server({{line.SlavePath(), l.bTelnet, baud + "n82"}});
+        SCOPED_TRACE(server.Url(0) + " at " + baud);
         ScriptedPeer peer(line,
                           {{17, holding},
                            {17, AsciiFrame({0x01, 0x83, 0x02})},
                            // Stops short of its line end: the silence ends it.
                            {17, Text(":010302002AD0")}},
-                          kCharTime);
+                          std::chrono::nanoseconds(kBitsPerChar * 1000000000LL / l.baud));
         const std::vector<std::string> env = {"QUILLON_COM" + std::to_string(kNetworkCom) + "=" + server.Url(0)};
-        const std::vector<std::string> common = {"-p" + std::to_string(kNetworkCom), "-a1", "--ascii"};
+        const std::vector<std::string> common = {"-p" + std::to_string(kNetworkCom), "-a1", "--ascii",
+                                                 "--baud=" + baud};
         const struct {
             std::vector<std::string> args;
             int exitCode;
