@@ -113,6 +113,14 @@ const CModbusFraming& CLocalModbus::Framing() const
     return m_nMode == MODBUS_MODE_ASCII ? AsciiFraming() : RtuFraming();
 }
 
+// The inter-character time-out; on a network port no shorter than the
+// silences between the server's bursts. The ASCII reader times a reply by
+// this value itself, so a shorter one ends the reply at the first of them.
+uint32_t CLocalModbus::ReplySilenceMs() const
+{
+    return std::max(m_nInterCharTimeout, m_port.MinFrameSilenceMs());
+}
+
 CommTimeouts CLocalModbus::ModeTimeouts(uint32_t charTimeMs) const
 {
     return Framing().PortTimeouts(Timeouts(), charTimeMs);
@@ -263,7 +271,7 @@ bool CLocalModbus::ReadResponseBytewise(std::vector<uint8_t>& buffer, size_t& co
     // inter-character time-out.
     TimeoutsRestorer restorer(m_port, false);
     CommTimeouts rest = restorer.Saved();
-    rest.readTotalConstant = m_nInterCharTimeout;
+    rest.readTotalConstant = ReplySilenceMs();
     while (count < buffer.size()) {
         size_t received = 0;
         if (!m_port.Read(&buffer[count], 1, received)) {

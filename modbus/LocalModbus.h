@@ -67,7 +67,9 @@ public:
 private:
     bool OpenDevice(const SerialLineSettings& line);
     const CModbusFraming& Framing() const;
-    FrameTimeouts Timeouts() const { return {m_nResponseTimeout, m_nInterCharTimeout}; }
+    FrameTimeouts Timeouts() const { return {m_nResponseTimeout, ReplySilenceMs()}; }
+    // The longest silence inside a reply on the open port.
+    uint32_t ReplySilenceMs() const;
     CommTimeouts ModeTimeouts(uint32_t charTimeMs) const;
     // Purges, writes the frame and reads the reply into m_rxBuffer: 0 with its
     // byte count, or the transport status.

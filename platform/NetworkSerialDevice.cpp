@@ -55,6 +55,13 @@ bool StopSizeValue(uint8_t stopBits, uint8_t& value)
     }
 }
 
+// Start bit, data, parity and stop bits, in half bits.
+int64_t CharacterHalfBits(const SerialLineSettings& line)
+{
+    const int64_t stopHalfBits = line.stopBits == STOP_BITS_TWO ? 4 : line.stopBits == STOP_BITS_ONE_AND_HALF ? 3 : 2;
+    return 2 * (1 + line.dataBits + (line.parity != PARITY_NONE ? 1 : 0)) + stopHalfBits;
+}
+
 // Flow control, DTR and RTS: answered by the server, but a server whose port
 // has no such lines (or that does not answer) does not fail the line, as a
 // local port without modem lines does not.
@@ -171,8 +178,10 @@ bool CNetworkSerialDevice::SetLine(const SerialLineSettings& line)
     if (line.baudRate == 0 || !DataSizeValue(line.dataBits, dataSize) || !ParityValue(line.parity, parity) ||
         !StopSizeValue(line.stopBits, stopSize))
         return Fail(kNetworkPortNoSuchLine);
+    // A raw port's line is the server's; the rate asked for is the best guess at it.
+    m_nCharTimeUs = CharacterHalfBits(line) * 500000 / line.baudRate;
     if (!IsTelnet())
-        return true;  // a raw port's line is the server's
+        return true;
     const struct {
         uint8_t command;
         std::vector<uint8_t> value;
@@ -206,6 +215,11 @@ bool CNetworkSerialDevice::SetLine(const SerialLineSettings& line)
             return Fail(setting.refused);
     }
     return true;
+}
+
+int64_t CNetworkSerialDevice::MinSilenceMs() const
+{
+    return kMinSilenceMs + kBurstChars * m_nCharTimeUs / 1000;
 }
 
 bool CNetworkSerialDevice::Pump()
@@ -303,7 +317,7 @@ bool CNetworkSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received
         const size_t count = TakeBuffered(buffer + received, length - received);
         if (count > 0) {
             received += count;
-            m_lastByte = CDeadline::In(std::max<int64_t>(t.readInterval, kMinSilenceMs));
+            m_lastByte = CDeadline::In(std::max<int64_t>(t.readInterval, MinSilenceMs()));
             bFrameStarted = true;
             if (t.ReadsReturnAtOnce())
                 break;

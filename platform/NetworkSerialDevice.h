@@ -51,10 +51,17 @@ public:
     static constexpr int64_t kConnectMs = 5000;
     static constexpr int64_t kServerAnswerMs = 3000;
     static constexpr int64_t kDrainMs = 2000;
-    // The shortest silence that ends a frame: a server passes the line on in
-    // bursts (ser2net's come some 40 ms apart), so the silence between two
-    // bursts is no frame's end.
+    // A server passes the line on in bursts, so the silence between two
+    // bursts is no frame's end. It gathers up to kBurstChars characters
+    // (ser2net's buffer holds 64; at 9600 baud its bursts come 20 to 75 ms
+    // apart), and the server and the network may hold a burst back for a
+    // while longer: the shortest silence that ends a frame is the time of
+    // kBurstChars characters on the line plus kMinSilenceMs.
     static constexpr int64_t kMinSilenceMs = 100;
+    static constexpr int64_t kBurstChars = 64;
+
+    // The shortest silence that ends a frame on the line last set.
+    int64_t MinSilenceMs() const;
 
 private:
     bool IsTelnet() const { return m_address.kind == NetworkPortAddress::Kind::Rfc2217; }
@@ -82,6 +89,7 @@ private:
     bool m_bPurgeAnswered = false;  // the server answers PURGE-DATA
     CommTimeouts m_timeouts;
     CDeadline m_lastByte = CDeadline::In(0);  // when the last read delivered its last byte
+    int64_t m_nCharTimeUs = 0;                // one character on the line last set
     std::atomic<int> m_nLastError{0};
 };
 

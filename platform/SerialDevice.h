@@ -88,6 +88,11 @@ public:
     // Bytes written but not yet sent (ClearCommError's cbOutQue); 0 when unknown.
     size_t OutputQueueLength() const;
 
+    // The shortest silence that may end a frame, in ms; 0 on a local port. A
+    // device server passes the line on in bursts, and the silence between two
+    // of them is no frame's end.
+    uint32_t MinFrameSilenceMs() const;
+
     // The system's error number of the last failure (DescribePortError gives
     // its text); 0 after a successful Open.
     int LastError() const;

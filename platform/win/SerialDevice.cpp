@@ -402,6 +402,11 @@ size_t CSerialDevice::OutputQueueLength() const
     return status.cbOutQue;
 }
 
+uint32_t CSerialDevice::MinFrameSilenceMs() const
+{
+    return m_pImpl->network ? static_cast<uint32_t>(m_pImpl->network->MinSilenceMs()) : 0;
+}
+
 int CSerialDevice::LastError() const
 {
     if (m_pImpl->network)

@@ -2,8 +2,8 @@
 
 namespace quillon::test {
 
-ScriptedPeer::ScriptedPeer(PtyPair& line, std::vector<PeerStep> steps)
-    : m_line(line), m_steps(std::move(steps)), m_thread([this] { Play(); })
+ScriptedPeer::ScriptedPeer(PtyPair& line, std::vector<PeerStep> steps, std::chrono::nanoseconds charTime)
+    : m_line(line), m_steps(std::move(steps)), m_charTime(charTime), m_thread([this] { Play(); })
 {
 }
 
@@ -23,7 +23,22 @@ void ScriptedPeer::Play()
         if (!complete) {
             return;
         }
-        m_line.Write(step.reply);
+        if (m_charTime.count() == 0) {
+            m_line.Write(step.reply);
+        } else {
+            WritePaced(step.reply);
+        }
+    }
+}
+
+void ScriptedPeer::WritePaced(const std::vector<uint8_t>& reply)
+{
+    // A character reaches the other end once it has been on the line whole.
+    auto due = std::chrono::steady_clock::now();
+    for (const uint8_t byte : reply) {
+        due += m_charTime;
+        std::this_thread::sleep_until(due);
+        m_line.Write({byte});
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/support/PtyPair.h"
 
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -17,7 +18,10 @@ struct PeerStep {
 
 class ScriptedPeer {
 public:
-    ScriptedPeer(PtyPair& line, std::vector<PeerStep> steps);
+    // With a character time each reply byte goes out that long after the one
+    // before, as a device on a real line sends it; without, replies are
+    // written whole.
+    ScriptedPeer(PtyPair& line, std::vector<PeerStep> steps, std::chrono::nanoseconds charTime = {});
     ~ScriptedPeer();
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -27,9 +31,11 @@ public:
 
 private:
     void Play();
+    void WritePaced(const std::vector<uint8_t>& reply);
 
     PtyPair& m_line;
     std::vector<PeerStep> m_steps;
+    std::chrono::nanoseconds m_charTime;
     std::vector<std::vector<uint8_t>> m_requests;
     std::thread m_thread;
 };
