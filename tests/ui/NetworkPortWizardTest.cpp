@@ -43,7 +43,7 @@ struct NetworkWizard : SheetFixture {
     ~NetworkWizard()
     {
         qunsetenv("QUILLON_SYSFS_ROOT");
-        LoadNetworkPortSettings(store.FilePath() + ".missing");
+        SetNetworkPortSettings({});
     }
     NetworkWizard(const NetworkWizard&) = delete;
     NetworkWizard& operator=(const NetworkWizard&) = delete;
