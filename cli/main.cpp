@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments = ProcessArguments(argc, argv);
     const ConsoleOptions console = ExtractConsoleOptions(arguments);
     if (console.m_bListPorts) {
-        LoadNetworkPortSettings(CSettingsStore(kApplicationName).FilePath());
+        SetNetworkPortSettings(CSettingsStore(kApplicationName).GetPortsGroup());
         return PrintSerialPortList(stdout);
     }
 

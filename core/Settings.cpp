@@ -13,7 +13,7 @@ const char kPassthroughAddress[] = "PassthroughModbusAddress";
 
 void LoadSettings(ProgramOptions& options, const CSettingsStore& store)
 {
-    LoadNetworkPortSettings(store.FilePath());
+    SetNetworkPortSettings(store.GetPortsGroup());
     if (!options.m_bComPortGiven) {
         options.m_nComPort = store.GetProfileInt(kSection, kLastComPort, options.m_nComPort);
     }

@@ -53,8 +53,13 @@ NetworkPortEntry ParseNetworkPortValue(int comNumber, const std::string& value)
 
 void LoadNetworkPortSettings(const std::string& settingsLocation)
 {
+    SetNetworkPortSettings(ReadPortsGroup(settingsLocation));
+}
+
+void SetNetworkPortSettings(const std::vector<std::pair<std::string, std::string>>& group)
+{
     std::vector<NetworkPortEntry> entries;
-    for (const auto& [name, value] : ReadPortsGroup(settingsLocation)) {
+    for (const auto& [name, value] : group) {
         const int comNumber = ComNumberFromPortName(Trimmed(name));
         if (comNumber > 0)
             entries.push_back(ParseNetworkPortValue(comNumber, value));

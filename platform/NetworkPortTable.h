@@ -24,6 +24,9 @@ struct NetworkPortEntry {
 // leaves it empty.
 void LoadNetworkPortSettings(const std::string& settingsLocation);
 
+// The same from the group's (name, value) pairs, however they were read.
+void SetNetworkPortSettings(const std::vector<std::pair<std::string, std::string>>& group);
+
 // The table, in COM-number order.
 std::vector<NetworkPortEntry> NetworkPortSettings();
 

@@ -4,13 +4,14 @@
 
 namespace quillon {
 
-void LogSystemReason(CRunReporter& reporter, const CComPort& port, const std::string& deviceName)
+void LogSystemReason(CRunReporter& reporter, const CComPort& port, int comNumber)
 {
     const std::string reason = port.GetLastSystemError();
     if (reason.empty())
         return;
-    const std::string path = ResolvePortName(deviceName);
-    reporter.PostLog(LogLineKind::Error, "* Error: %s (%s): %s", deviceName.c_str(),
+    // The port as the operator knows it ("COM41"), not as the system's device name.
+    const std::string path = ResolvePortName(ComDeviceName(comNumber));
+    reporter.PostLog(LogLineKind::Error, "* Error: %s (%s): %s", PortLabel(comNumber).c_str(),
                      path.empty() ? "no such port" : path.c_str(), reason.c_str());
 }
 

@@ -9,6 +9,6 @@
 
 namespace quillon {
 
-void LogSystemReason(CRunReporter& reporter, const CComPort& port, const std::string& deviceName);
+void LogSystemReason(CRunReporter& reporter, const CComPort& port, int comNumber);
 
 }  // namespace quillon

@@ -70,7 +70,7 @@ int32_t CProgrammingRun::Connect(DumpFile dump)
     const bool opened = port.Open(deviceName, static_cast<int>(options.m_nBaudRate)) == 0;
     reporter.PostLog("Initial COM port open: %s", opened ? "success" : "failure");
     if (!opened)
-        LogSystemReason(reporter, port, deviceName);
+        LogSystemReason(reporter, port, options.m_nComPort);
     reporter.PostLog(LogLineKind::Operator, "Searching for KT control at %u baud...", options.m_nBaudRate);
     if (IsMeterProduct(options.m_nProductId))
         reporter.PostLog(LogLineKind::Operator, "Please plug the %s into the controller now.", GetProductName(options.m_nProductId));

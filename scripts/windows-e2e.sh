@@ -96,46 +96,6 @@ kill "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true
 rm -f "$dosdevices/com7"
 
-echo "== Programming through ser2net: rfc2217:// on COM9, named in the Ports key"
-if [ -x /usr/sbin/ser2net ]; then
-  exec {net_device_out}< <(exec "$linux_build/quillon-devsim" --link "$work/net-device" --product 5 --expect "$work/sample.ktc")
-  net_device_pid=$!
-  read -r -t 10 _ <&"$net_device_out"
-  tcp_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from RFC 2217.
-  cat >"$work/ser2net.yaml" <<YAML
-connection: &loader
-  accepter: telnet(rfc2217),tcp,127.0.0.1,$tcp_port
-  connector: serialdev,$work/net-device,115200n81,local
-YAML
-  /usr/sbin/ser2net -n -u -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
-  ser2net_pid=$!
-  listening=$(printf '0100007F:%04X' "$tcp_port")
-  for _ in $(seq 100); do
-    awk '{print $2, $4}' /proc/net/tcp | grep -q "^$listening 0A$" && break
-    sleep 0.1
-  done
-  ports_key='HKCU\Software\Kestrana Corporation\quillon-cli\Ports'
-  wine reg add "$ports_key" /v COM9 /d "rfc2217://127.0.0.1:$tcp_port Line 9" /f >/dev/null 2>&1
-  set +e
-  cli -p9 "-f$work/sample.ktc" >"$work/network.out" 2>&1
-  status=$?
-  set -e
-  listing=$(cli --list-ports | tr -d '\r' | tr -s ' ')
-  wine reg delete "$ports_key" /f >/dev/null 2>&1 || true
-  kill "$ser2net_pid" 2>/dev/null || true
-  wait "$ser2net_pid" 2>/dev/null || true
-  summary=$(device_summary_of "$net_device_pid" "$net_device_out")
-  expect_eq "exit code through ser2net" 0 "$status"
-  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched through ser2net"; else fail "image not matched through ser2net: $summary"; fi
-  net_line='"line":{"baud":9600,"data_bits":8,"stop_bits":2,"parity":"none"}'
-  if [[ "$summary" == *"$net_line"* ]]; then pass "line 9600 8N2 set through RFC 2217"; else fail "line not 9600 8N2 through ser2net: $summary"; fi
-  expect_eq "the Ports key's port listed by its name" "COM9 rfc2217://127.0.0.1:$tcp_port Line 9 (rfc2217://127.0.0.1:$tcp_port)" \
-    "$(echo "$listing" | grep '^COM9 ' || true)"
-else
-  echo "  skipped: ser2net is not installed"
-fi
-
 echo "== Discovery by the registry walk"
 # Wine's own enumeration tree has no ports; these stand for installed ones.
 enum_key='HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\QUILLONTEST'
@@ -213,6 +173,58 @@ wizard_run CancelDuringTheTransferAsksFirst 13 --response-delay 60
 wizard_run CloseAfterEndsTheWizardWithTheOutcome 14
 if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard --closeafter: image matched"; else fail "wizard --closeafter: image not matched: $wizard_device"; fi
 rm -f "$dosdevices"/com1[1-4]
+
+echo "== Programming through ser2net: rfc2217:// on COM9, named in the Ports key"
+if [ -x /usr/sbin/ser2net ]; then
+  # A device behind the server's port (the same link each time); sets
+  # net_device_pid and net_device_out.
+  start_net_device() {
+    exec {net_device_out}< <(exec "$linux_build/quillon-devsim" --link "$work/net-device" --product 5 --expect "$work/sample.ktc")
+    net_device_pid=$!
+    read -r -t 10 _ <&"$net_device_out"
+  }
+  start_net_device
+  tcp_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from RFC 2217.
+  cat >"$work/ser2net.yaml" <<YAML
+connection: &loader
+  accepter: telnet(rfc2217),tcp,127.0.0.1,$tcp_port
+  connector: serialdev,$work/net-device,115200n81,local
+YAML
+  /usr/sbin/ser2net -n -u -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
+  ser2net_pid=$!
+  listening=$(printf '0100007F:%04X' "$tcp_port")
+  for _ in $(seq 100); do
+    awk '{print $2, $4}' /proc/net/tcp | grep -q "^$listening 0A$" && break
+    sleep 0.1
+  done
+  ports_key='HKCU\Software\Kestrana Corporation\quillon-cli\Ports'
+  wine reg add "$ports_key" /v COM9 /d "rfc2217://127.0.0.1:$tcp_port Line 9" /f >/dev/null 2>&1
+  set +e
+  cli -p9 "-f$work/sample.ktc" >"$work/network.out" 2>&1
+  status=$?
+  set -e
+  listing=$(cli --list-ports | tr -d '\r' | tr -s ' ')
+  wine reg delete "$ports_key" /f >/dev/null 2>&1 || true
+  summary=$(device_summary_of "$net_device_pid" "$net_device_out")
+  expect_eq "exit code through ser2net" 0 "$status"
+  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched through ser2net"; else fail "image not matched through ser2net: $summary"; fi
+  net_line='"line":{"baud":9600,"data_bits":8,"stop_bits":2,"parity":"none"}'
+  if [[ "$summary" == *"$net_line"* ]]; then pass "line 9600 8N2 set through RFC 2217"; else fail "line not 9600 8N2 through ser2net: $summary"; fi
+  expect_eq "the Ports key's port listed by its name" "COM9 rfc2217://127.0.0.1:$tcp_port Line 9 (rfc2217://127.0.0.1:$tcp_port)" \
+    "$(echo "$listing" | grep '^COM9 ' || true)"
+
+  echo "== The wizard through the same server, COM9 in its own Ports key"
+  start_net_device
+  QUILLON_TEST_PORT=9 QUILLON_TEST_URL="rfc2217://127.0.0.1:$tcp_port" QUILLON_TEST_SAMPLE=$sample_win \
+    wizard_tests "WizardRunTest.SuccessfulUpdate"
+  summary=$(device_summary_of "$net_device_pid" "$net_device_out")
+  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through ser2net: image matched"; else fail "wizard through ser2net: image not matched: $summary"; fi
+  kill "$ser2net_pid" 2>/dev/null || true
+  wait "$ser2net_pid" 2>/dev/null || true
+else
+  echo "  skipped: ser2net is not installed"
+fi
 
 echo "== The device that hung up"
 wait "$hangup_loader" || true

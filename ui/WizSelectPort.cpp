@@ -60,7 +60,12 @@ CWizSelectPort::CWizSelectPort(ProgramOptions* options, PortLister lister)
     indented->setColumnMinimumWidth(0, HorizontalDlu(43));
     indented->setColumnStretch(1, 138);
     indented->setColumnStretch(2, 79);
-    indented->addWidget(m_pPorts, 0, 1);
+    // A port on a device server is named by its friendly name and URL, often
+    // longer than the drop-down: it then grows to the page's edge, so ports
+    // that differ only at the end of the URL can be told apart when closed.
+    m_pPorts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_pPorts->setMinimumWidth(HorizontalDlu(138));
+    indented->addWidget(m_pPorts, 0, 1, 1, 2, Qt::AlignLeft);
     auto* address = new QGridLayout;
     address->setColumnMinimumWidth(0, HorizontalDlu(43));
     address->addWidget(m_pAddress, 0, 1);

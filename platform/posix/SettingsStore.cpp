@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <vector>
 #include <utility>
 
 namespace quillon {
@@ -69,6 +71,22 @@ bool CSettingsStore::GetProfileBinary(const std::string& section, const std::str
     const QByteArray bytes = stored.toByteArray();
     value.assign(bytes.begin(), bytes.end());
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> CSettingsStore::GetPortsGroup() const
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    QSettings settings(QString::fromStdString(FilePath()), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Ports"));
+    for (const QString& key : settings.childKeys()) {
+        // Commas outside quotes make a list; a friendly name may hold them.
+        const QVariant value = settings.value(key);
+        const QString text = value.userType() == QMetaType::QStringList
+                                 ? value.toStringList().join(QStringLiteral(", "))
+                                 : value.toString();
+        entries.emplace_back(key.toStdString(), text.toStdString());
+    }
+    return entries;
 }
 
 bool CSettingsStore::WriteProfileInt(const std::string& section, const std::string& entry,

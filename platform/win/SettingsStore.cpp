@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/NetworkPortTable.h"
 #include "platform/SettingsLocation.h"
 #include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
@@ -118,6 +119,11 @@ bool CSettingsStore::GetProfileBinary(const std::string& section, const std::str
         return false;
     value.assign(data.begin(), data.end());
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> CSettingsStore::GetPortsGroup() const
+{
+    return ReadPortsGroup(FilePath());
 }
 
 bool CSettingsStore::WriteProfileInt(const std::string& section, const std::string& entry,

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "TestSupport.h"
 #include "core/Settings.h"
+#include "platform/NetworkPortTable.h"
 
 namespace quillon {
 namespace {
@@ -75,6 +78,39 @@ TEST_F(SettingsTest, FileNamesComeBackUnchanged)
         LoadSettings(loaded, store);
         EXPECT_EQ(loaded.m_strFirmwareFile, name);
     }
+}
+
+// The programs write their values back with the Ports group in the same
+// file: its entries are read by the rules the file is rewritten with, so a
+// save changes none of them (a ';' outside quotes starts a comment).
+TEST_F(SettingsTest, PortsEntriesMeanTheSameAfterASave)
+{
+    CSettingsStore store("quillon-test");
+    std::filesystem::create_directories(std::filesystem::path(store.FilePath()).parent_path());
+    std::ofstream(store.FilePath()) << "[Ports]\n"
+                                       "COM41=rfc2217://line-3.example:4001 Line 3, left\n"
+                                       "COM42=\"rfc2217://line-3.example:4002 Line 3; right\"\n"
+                                       "COM43=socket://10.0.7.20:4001 Hall\\\\2 \\\"B\\\"\n"
+                                       "COM44=socket://10.0.7.20:4002 Spare; not wired\n";
+    using Entry = std::tuple<int, std::string, std::string>;
+    const auto loadedEntries = [&store] {
+        ProgramOptions options;
+        LoadSettings(options, store);
+        std::vector<Entry> entries;
+        for (const NetworkPortEntry& e : NetworkPortSettings())
+            entries.emplace_back(e.comNumber, e.strUrl, e.strFriendlyName);
+        return entries;
+    };
+    const std::vector<Entry> expected = {
+        {41, "rfc2217://line-3.example:4001", "Line 3, left"},
+        {42, "rfc2217://line-3.example:4002", "Line 3; right"},
+        {43, "socket://10.0.7.20:4001", "Hall\\2 \"B\""},
+        {44, "socket://10.0.7.20:4002", "Spare"},
+    };
+    EXPECT_EQ(loadedEntries(), expected);
+    ASSERT_TRUE(SaveSettings(ProgramOptions(), store));
+    EXPECT_EQ(loadedEntries(), expected);
+    SetNetworkPortSettings({});
 }
 
 TEST_F(SettingsTest, CommandLineValuesWin)

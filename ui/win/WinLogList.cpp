@@ -7,6 +7,7 @@
 #include "ui/model/ClipboardCopy.h"
 #include "ui/model/UpdatePageController.h"
 #include "ui/win/WinClipboard.h"
+#include "ui/win/WinPage.h"
 #include "ui/win/resource.h"
 
 namespace quillon {
@@ -14,18 +15,6 @@ namespace quillon {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
-
-// The width of a line in the list's font, for the horizontal scroll bar.
-int TextWidth(HWND list, const std::wstring& text)
-{
-    HDC dc = GetDC(list);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, previous);
-    ReleaseDC(list, dc);
-    return size.cx;
-}
 
 }  // namespace
 

@@ -16,6 +16,17 @@ std::string WindowTextUtf8(HWND window)
     return NarrowToUtf8(text);
 }
 
+int TextWidth(HWND window, const std::wstring& text)
+{
+    HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
 CWinPage::CWinPage(CWinSheet& sheet, ProgramOptions& options, int dialogId)
     : m_sheet(sheet), m_options(options), m_nDialogId(dialogId)
 {

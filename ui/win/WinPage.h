@@ -61,4 +61,7 @@ private:
 // The text of a window in UTF-8.
 std::string WindowTextUtf8(HWND window);
 
+// The width of a text in a window's font, in pixels.
+int TextWidth(HWND window, const std::wstring& text);
+
 }  // namespace quillon

@@ -17,6 +17,8 @@ protected:
     bool OnWizardNext() override;
 
 private:
+    void FitPortsToTheirNames() const;
+
     CPortPageModel m_model;
     std::string m_strPrompt;
     std::string m_strMeterNote;

@@ -47,14 +47,23 @@ bool IsMessageBox(HWND window)
     return GetDlgItem(window, 0xFFFF) != nullptr && SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0) == 0;
 }
 
-HKEY OpenSettings(REGSAM access)
+HKEY OpenSettings(REGSAM access, const wchar_t* group = L"MainWindow")
 {
     HKEY key = nullptr;
-    const std::wstring path = std::wstring(kSettingsKey) + L"\\MainWindow";
+    const std::wstring path = std::wstring(kSettingsKey) + L"\\" + group;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return nullptr;
     return key;
+}
+
+// Writes a string value and closes the key.
+void WriteString(HKEY key, const std::string& name, const std::string& value)
+{
+    const std::wstring wide = Widen(value);
+    RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
 }
 
 bool ReadRaw(const std::string& name, DWORD type, std::vector<BYTE>& bytes)
@@ -294,6 +303,27 @@ int CWizardProcess::ComboSelection(int id)
     return static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));
 }
 
+bool CWizardProcess::ComboFitsText(int id, const std::string& text)
+{
+    // The pages' font: 8-point MS Shell Dlg at the screen's resolution.
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                             FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+    const HGDIOBJ previous = SelectObject(screen, font);
+    const std::wstring wide = Widen(text);
+    SIZE size{};
+    GetTextExtentPoint32W(screen, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(screen, previous);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+
+    HWND combo = Control(id);
+    RECT closed{};
+    GetWindowRect(combo, &closed);
+    const LONG needed = size.cx + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE);
+    return closed.right - closed.left >= needed && SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0) >= needed;
+}
+
 std::vector<std::string> CWizardProcess::ListItems(int id)
 {
     std::vector<std::string> items;
@@ -359,11 +389,12 @@ void WriteSetting(const std::string& name, DWORD value)
 
 void WriteSetting(const std::string& name, const std::string& value)
 {
-    HKEY key = OpenSettings(KEY_WRITE);
-    const std::wstring wide = Widen(value);
-    RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    WriteString(OpenSettings(KEY_WRITE), name, value);
+}
+
+void WritePortsEntry(const std::string& port, const std::string& value)
+{
+    WriteString(OpenSettings(KEY_WRITE, L"Ports"), port, value);
 }
 
 void WriteSetting(const std::string& name, const std::vector<BYTE>& value)

@@ -58,6 +58,9 @@ public:
     std::vector<std::string> ComboItems(int id);
     void ChooseComboItem(int id, int index);
     int ComboSelection(int id);
+    // Whether the drop-down, closed and open, is wide enough for the text in
+    // the dialogs' font beside its arrow.
+    bool ComboFitsText(int id, const std::string& text);
     std::vector<std::string> ListItems(int id);
     // Opens the list's context menu, chooses "&Copy to Clipboard" by its
     // mnemonic and returns the clipboard's Unicode text split at CR LF.
@@ -82,6 +85,8 @@ bool ReadSetting(const std::string& name, DWORD& value);
 bool ReadSetting(const std::string& name, std::string& value);
 bool ReadSetting(const std::string& name, std::vector<BYTE>& value);
 void WriteSetting(const std::string& name, const std::vector<BYTE>& value);
+// A value of the Ports key beside MainWindow: "COM41" = "rfc2217://... Line 3".
+void WritePortsEntry(const std::string& port, const std::string& value);
 // Whether the key holds any value at all.
 bool AnySettings();
 

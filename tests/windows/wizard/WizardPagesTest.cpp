@@ -240,28 +240,37 @@ private:
     }
 };
 
+// Installed ports and the device servers' ports of the Ports key beside
+// MainWindow, the latter by their friendly names (the port's name when none)
+// and URLs, shown in full.
 TEST_F(WizardPagesTest, PortPageListsFoundPortsThenTheRest)
 {
     const CRegisteredPorts ports;
-    WriteSetting("LastComPort", 41);
+    WritePortsEntry("COM42", "rfc2217://line-3.example:4001 Line 3, left");
+    WritePortsEntry("COM5", "socket://127.0.0.1:9");
+    WriteSetting("LastComPort", 42);
     CWizardProcess wizard("\"-f" + Firmware("fw.ktc") + "\"");
     ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::SelectPort; }));
     EXPECT_EQ(wizard.Text(wizard.Sheet()), "Step 2 - Choose COM Port");
     EXPECT_EQ(wizard.ControlText(1016), "Please &select the serial port to which the Arvena is connected.");
     const std::vector<std::string> items = wizard.ComboItems(1003);
-    ASSERT_EQ(items.size(), 31u);
+    ASSERT_EQ(items.size(), 32u);
     // Found ports sorted by their names, then COM1 to COM30 not found.
     EXPECT_EQ(items[0], "Quillon Test Bluetooth (COM3)");
     EXPECT_EQ(items[1], "Quillon Test Adapter (COM41)");
-    EXPECT_EQ(items[2], "COM1");
-    EXPECT_EQ(items[3], "COM2");
-    EXPECT_EQ(items[4], "COM4");
+    EXPECT_EQ(items[2], "Line 3, left (rfc2217://line-3.example:4001)");
+    EXPECT_EQ(items[3], "COM5 (socket://127.0.0.1:9)");
+    EXPECT_EQ(items[4], "COM1");
+    EXPECT_EQ(items[5], "COM2");
+    EXPECT_EQ(items[6], "COM4");
+    EXPECT_EQ(items[7], "COM6");
     EXPECT_EQ(items.back(), "COM30");
-    EXPECT_EQ(wizard.ComboSelection(1003), 1);
+    EXPECT_EQ(wizard.ComboSelection(1003), 2);
+    EXPECT_TRUE(wizard.ComboFitsText(1003, items[2]));
     // Not a meter: no address asked.
     EXPECT_FALSE(wizard.Visible(1018));
     EXPECT_FALSE(wizard.Visible(1020));
-    wizard.ChooseComboItem(1003, 30);
+    wizard.ChooseComboItem(1003, 31);
     wizard.PressNext();
     ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect; }));
     wizard.Close();

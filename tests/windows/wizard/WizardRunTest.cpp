@@ -2,7 +2,9 @@
 // run's states as the update page shows them, the cancel question, closing
 // after the outcome. scripts/windows-e2e.sh starts the device for each case
 // and names it: QUILLON_TEST_PORT (the COM number) and QUILLON_TEST_SAMPLE
-// (the firmware file the device expects, product 5).
+// (the firmware file the device expects, product 5); with QUILLON_TEST_URL
+// the port is the device server's in front of the device, named in the Ports
+// key.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,8 @@ protected:
         m_strPort = port;
         m_strSample = sample;
         ClearSettings();
+        if (const char* url = std::getenv("QUILLON_TEST_URL"))
+            WritePortsEntry("COM" + m_strPort, std::string(url) + " Line " + m_strPort);
     }
 
     std::string Arguments(const std::string& extra = "") const

@@ -1,0 +1,176 @@
+// The wizard with ports on device servers, its settings read as the program
+// reads them: the port page lists them by their friendly names, the one chosen
+// is the port of the update page's run, an entry that is no URL is reported by
+// the run that opens it, and a real run through ser2net into the simulated
+// device.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+
+#include "core/Settings.h"
+#include "platform/NetworkPortTable.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Ser2net.h"
+#include "tests/ui/UiTestRegistry.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/WizConnect.h"
+#include "ui/WizSelectPort.h"
+
+namespace quillon::test {
+
+namespace {
+
+// The port page with the machine's port list and the update page after it.
+// The machine's own serial ports stay out: the list reads an empty tree.
+struct NetworkWizard : SheetFixture {
+    NetworkWizard(const CScratch& scratch, ProgramOptions initial, const std::string& settings,
+                  RunWorkerFactory workers = {})
+        : SheetFixture(std::move(initial))
+    {
+        qputenv("QUILLON_SYSFS_ROOT", QByteArray::fromStdString(scratch.Path()));
+        std::filesystem::create_directories(std::filesystem::path(store.FilePath()).parent_path());
+        std::ofstream(store.FilePath()) << settings;
+        LoadSettings(options, store);
+        page = new CWizSelectPort(&options);
+        sheet->AddPage(page);
+        sheet->AddPage(new CWizConnect(&options, diagnostics, workers ? workers : runs.Factory()));
+        sheet->show();
+    }
+    ~NetworkWizard()
+    {
+        qunsetenv("QUILLON_SYSFS_ROOT");
+        SetNetworkPortSettings({});
+    }
+    NetworkWizard(const NetworkWizard&) = delete;
+    NetworkWizard& operator=(const NetworkWizard&) = delete;
+
+    QComboBox* Ports() const { return Child<QComboBox>("ports1003"); }
+    QString Selected() const { return Ports()->currentText() + "=" + Ports()->currentData().toString(); }
+    QStringList FirstItems(int count) const
+    {
+        QStringList items;
+        for (int i = 0; i < count && i < Ports()->count(); ++i)
+            items << Ports()->itemText(i) + "=" + Ports()->itemData(i).toString();
+        return items;
+    }
+    bool OnPortPage() const { return sheet->currentPage() == page; }
+
+    CWizSelectPort* page;
+};
+
+// quillon-devsim on its pseudo-terminal, programmed through ser2net.
+class CSimulatedDevice {
+public:
+    explicit CSimulatedDevice(const std::string& firmware)
+        : m_process({BuildProgram("quillon-devsim"), "--product", "5", "--expect", firmware})
+    {
+        if (m_process.WaitForOutput("\n", Millis(10000)))
+            m_strPath = m_process.Stdout().substr(0, m_process.Stdout().find('\n'));
+    }
+    const std::string& Path() const { return m_strPath; }
+    // The device's last line, its JSON summary, once it has ended.
+    std::string Summary()
+    {
+        if (m_process.Wait(Millis(5000)) < 0) {
+            m_process.Signal(SIGTERM);
+            m_process.Wait(Millis(10000));
+        }
+        std::string out = m_process.Stdout();
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out.substr(out.rfind('\n') + 1);
+    }
+
+private:
+    CChildProcess m_process;
+    std::string m_strPath;
+};
+
+}  // namespace
+
+class NetworkPortWizardTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The Ports group and QUILLON_COM<n> name the ports; one numbered as a
+    // plain port takes its place in the list.
+    void networkPortsAreListedByFriendlyNameAndCarryTheirNumber()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        qputenv("QUILLON_COM43", "socket://127.0.0.1:4003");
+        NetworkWizard wizard(scratch, LoadedOptions(scratch.Firmware("fw.ktc", 5, 2)),
+                             "[MainWindow]\nLastComPort=41\n"
+                             "[Ports]\nCOM41=rfc2217://127.0.0.1:4001 Line 3, left\n"
+                             "COM3=socket://127.0.0.1:4002\n");
+        qunsetenv("QUILLON_COM43");
+        QCOMPARE(wizard.FirstItems(5), QStringList({"COM3 (socket://127.0.0.1:4002)=3",
+                                                    "Line 3, left (rfc2217://127.0.0.1:4001)=41",
+                                                    "QUILLON_COM43 (socket://127.0.0.1:4003)=43", "COM1=1",
+                                                    "COM2=2"}));
+        QCOMPARE(wizard.Ports()->findText("COM3"), -1);
+        QCOMPARE(wizard.Selected(), QStringLiteral("Line 3, left (rfc2217://127.0.0.1:4001)=41"));
+        // Wide enough for the longest name: URLs differ at their ends.
+        QCOMPARE(wizard.Ports()->width(), wizard.Ports()->sizeHint().width());
+
+        wizard.Ports()->setCurrentIndex(2);
+        wizard.sheet->NextButton()->click();
+        QVERIFY(!wizard.OnPortPage());
+        QCOMPARE(wizard.runs.Last().options.m_nComPort, 43);
+        QVERIFY(boxes.m_shown.empty());
+    }
+
+    // The page lists the entry as written; the run that opens it says which
+    // entry is wrong and how, under the status line without -v.
+    void aPortsEntryThatIsNoUrlIsReportedWhenUsed()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        ProgramOptions options = LoadedOptions(scratch.Firmware("fw.ktc", 5, 2));
+        options.m_nCloseAfterMs = 300;
+        NetworkWizard wizard(scratch, options, "[Ports]\nCOM41=line-3.example:4001 Line 3, left\n",
+                             ProgrammingThreadFactory(""));
+        const int entry = wizard.Ports()->findText("Line 3, left (line-3.example:4001)");
+        QVERIFY(entry >= 0);
+        wizard.Ports()->setCurrentIndex(entry);
+        wizard.sheet->NextButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.options.m_nExitCode, 127, 20000);
+        QCOMPARE(wizard.Child<QLabel>("reason")->text(),
+                 QStringLiteral("* Error: COM41 (line-3.example:4001): its entry in the Ports settings is not a "
+                                "network port address (rfc2217://host:port or socket://host:port)"));
+        QVERIFY(boxes.m_shown.empty());
+    }
+
+    // The whole way: the port chosen from the Ports group, a real run to the
+    // simulated device behind ser2net, the success state and the image matched.
+    void programsADeviceBehindSer2net()
+    {
+        CScratch scratch;
+        CAnsweringMessageBox boxes;
+        const std::string firmware = scratch.Firmware("fw.ktc", 5, 40);
+        CSimulatedDevice device(firmware);
+        QVERIFY(!device.Path().empty());
+        CSer2net server({{device.Path(), true, "115200n81"}});
+        NetworkWizard wizard(scratch, LoadedOptions(firmware),
+                             "[MainWindow]\nLastComPort=41\n[Ports]\nCOM41=" + server.Url(0) + " Line 3, left\n",
+                             ProgrammingThreadFactory(""));
+        QCOMPARE(wizard.Selected(), QString::fromStdString("Line 3, left (" + server.Url(0) + ")=41"));
+        wizard.sheet->NextButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.Shown("success1015"), 60000);
+        QCOMPARE(wizard.options.m_nExitCode, 0);
+        QCOMPARE(wizard.Child<QLabel>("heading1010")->text(), QStringLiteral("Arvena MPPT updated successfully"));
+        const std::string summary = device.Summary();
+        QVERIFY2(summary.find("\"image_matched\":true") != std::string::npos, summary.c_str());
+        QVERIFY2(summary.find("\"records_accepted\":40") != std::string::npos, summary.c_str());
+        QVERIFY(boxes.m_shown.empty());
+    }
+};
+
+QUILLON_UI_TEST(NetworkPortWizardTest);
+
+}  // namespace quillon::test
+
+#include "NetworkPortWizardTest.moc"
