@@ -23,6 +23,8 @@ namespace quillon {
 struct CTcpConnection::Impl {
     UniqueFd fd;
     std::atomic<int> lastError{0};
+    // Data has come in and no segment of ours has acknowledged it yet.
+    std::atomic<bool> ackOwed{false};
 
     bool Fail(int error)
     {
@@ -133,8 +135,10 @@ long CTcpConnection::Receive(uint8_t* buffer, size_t length)
 {
     for (;;) {
         const ssize_t n = ::recv(m_pImpl->fd.Get(), buffer, length, 0);
-        if (n > 0)
+        if (n > 0) {
+            m_pImpl->ackOwed = true;
             return static_cast<long>(n);
+        }
         if (n == 0) {
             m_pImpl->lastError = kNetworkPortClosedByServer;
             return -1;
@@ -152,6 +156,8 @@ long CTcpConnection::Send(const uint8_t* data, size_t length)
 {
     for (;;) {
         const ssize_t n = ::send(m_pImpl->fd.Get(), data, length, MSG_NOSIGNAL);
+        if (n > 0)
+            m_pImpl->ackOwed = false;
         if (n >= 0)
             return static_cast<long>(n);
         if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -187,6 +193,14 @@ CTcpConnection::Ready WaitFor(int fd, short events, const CDeadline& deadline, C
 
 CTcpConnection::Ready CTcpConnection::WaitReadable(const CDeadline& deadline, CEvent* interrupt)
 {
+    // Waiting with nothing to send: acknowledge now rather than after the
+    // delayed-ACK timer. A server that keeps Nagle's delay (ser2net does by
+    // default) holds its next small segment, such as a final status byte
+    // right after an answer, until our acknowledgement: 40 ms each time.
+    if (m_pImpl->ackOwed.exchange(false)) {
+        const int on = 1;
+        ::setsockopt(m_pImpl->fd.Get(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    }
     return WaitFor(m_pImpl->fd.Get(), POLLIN, deadline, interrupt, m_pImpl->lastError);
 }
 
