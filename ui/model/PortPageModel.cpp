@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <set>
 
 #include "core/NumberReaders.h"
 #include "core/ProductCatalogue.h"
@@ -40,15 +41,16 @@ CPortPageModel::CPortPageModel(ProgramOptions& options) : m_options(options) {}
 
 void CPortPageModel::OnInitDialog(const std::vector<SerialPortInfo>& found)
 {
+    std::set<int> foundPorts;
     for (const SerialPortInfo& port : found) {
         const int number = PortNumberInName(port.m_strPortName);
         if (number < 0)
             continue;
         m_items.push_back({port.m_strFriendlyName, number});
-        m_foundPorts.insert(number);
+        foundPorts.insert(number);
     }
     for (int number = 1; number <= kPlainPortsUpTo; ++number) {
-        if (m_foundPorts.count(number) == 0)
+        if (foundPorts.count(number) == 0)
             m_items.push_back({PortLabel(number), number});
     }
 }

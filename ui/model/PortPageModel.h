@@ -6,7 +6,6 @@
 // given; 1 to 247 on Next), and the texts with "%p" as the product's name on
 // every showing.
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,6 @@ public:
 private:
     ProgramOptions& m_options;
     std::vector<PortItem> m_items;
-    std::set<int> m_foundPorts;
 };
 
 // The number that begins at the first digit of a port name, or -1 for none.
