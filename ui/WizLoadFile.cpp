@@ -69,12 +69,8 @@ void CWizLoadFile::OnInitDialog()
 
 void CWizLoadFile::OnBrowse()
 {
-    const std::optional<std::string> chosen = m_chooser(this, m_pPath->text().toStdString());
-    // Cancelled: even a path typed meanwhile stays as it is.
-    if (!chosen)
-        return;
-    m_model.OnBrowse(chosen);
-    ShowFile();
+    if (m_model.OnBrowse(m_chooser(this, m_pPath->text().toStdString())))
+        ShowFile();
 }
 
 void CWizLoadFile::ShowFile()

@@ -13,11 +13,12 @@ void CFilePageModel::OnInitDialog()
         m_options.m_strFirmwareFile.clear();
 }
 
-void CFilePageModel::OnBrowse(const std::optional<std::string>& chosen)
+bool CFilePageModel::OnBrowse(const std::optional<std::string>& chosen)
 {
     if (!chosen)
-        return;
+        return false;
     m_options.m_strFirmwareFile = Load(*chosen) ? *chosen : std::string();
+    return true;
 }
 
 bool CFilePageModel::Load(const std::string& path)

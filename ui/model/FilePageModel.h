@@ -17,8 +17,9 @@ public:
 
     // The page's first showing.
     void OnInitDialog();
-    // The file dialog's answer; nothing when the operator cancelled it.
-    void OnBrowse(const std::optional<std::string>& chosen);
+    // The file dialog's answer; nothing when the operator cancelled it. false
+    // for a cancel: the page stays as it is, even a path typed meanwhile.
+    bool OnBrowse(const std::optional<std::string>& chosen);
     // false (after its message box) keeps the page.
     bool OnWizardNext() const;
 

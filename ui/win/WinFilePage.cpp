@@ -44,12 +44,8 @@ void CWinFilePage::OnCommand(int id, int code)
 {
     if (id != IDC_BROWSE || code != BN_CLICKED)
         return;
-    const std::optional<std::string> chosen = ChooseFile();
-    // Cancelled: even a path typed meanwhile stays as it is.
-    if (!chosen)
-        return;
-    m_model.OnBrowse(chosen);
-    ShowFile();
+    if (m_model.OnBrowse(ChooseFile()))
+        ShowFile();
 }
 
 void CWinFilePage::ShowFile()
