@@ -45,12 +45,8 @@ CFirmwareLoaderApp::~CFirmwareLoaderApp()
 int CFirmwareLoaderApp::Run()
 {
     m_bDisplay = OpenDisplay();
-    const std::vector<std::string> arguments(m_argv, m_argv + m_argc);
-    WizardCommandLine commandLine;
-    commandLine.m_strText = BuildCommandLineText(arguments);
-    commandLine.m_strFirstPlainArgument = FindFirstPlainArgument(arguments);
-    commandLine.m_strApplicationName = ApplicationName(m_argv[0] != nullptr ? m_argv[0] : "");
-    RunWizardProgram(commandLine, *this, m_options, m_diagnostics);
+    RunWizardProgram(ProcessWizardCommandLine(ProcessArguments(m_argc, m_argv)), *this, m_options,
+                     m_diagnostics);
     return ExitInstance();
 }
 

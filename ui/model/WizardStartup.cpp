@@ -4,6 +4,7 @@
 #include "core/FirmwareLoader.h"
 #include "core/OptionParser.h"
 #include "core/Settings.h"
+#include "platform/CommandLineText.h"
 
 namespace quillon {
 
@@ -15,6 +16,15 @@ std::string ApplicationName(const std::string& programPath)
     if (extension != std::string::npos && extension > 0)
         name.erase(extension);
     return name.empty() ? "quillon" : name;
+}
+
+WizardCommandLine ProcessWizardCommandLine(const std::vector<std::string>& arguments)
+{
+    WizardCommandLine commandLine;
+    commandLine.m_strText = ProcessCommandLineText(arguments);
+    commandLine.m_strFirstPlainArgument = FindFirstPlainArgument(arguments);
+    commandLine.m_strApplicationName = ApplicationName(arguments.empty() ? std::string() : arguments[0]);
+    return commandLine;
 }
 
 void RunWizardProgram(const WizardCommandLine& commandLine, IWizardFrontEnd& frontEnd,

@@ -5,6 +5,7 @@
 // settings back whatever the outcome and warn when that fails.
 
 #include <string>
+#include <vector>
 
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
@@ -36,6 +37,10 @@ struct WizardCommandLine {
 // The settings' application name: the executable's file name without its
 // folder and extension ("quillon" when there is none).
 std::string ApplicationName(const std::string& programPath);
+
+// The process's command line as the program reads it; arguments: the
+// process's own (ProcessArguments), program path first.
+WizardCommandLine ProcessWizardCommandLine(const std::vector<std::string>& arguments);
 
 // Runs the program; the exit code is left in options.m_nExitCode.
 void RunWizardProgram(const WizardCommandLine& commandLine, IWizardFrontEnd& frontEnd,

@@ -18,16 +18,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     CWinMessageBox messageBox;
     SetCurrentMessageBox(&messageBox);
 
-    const std::vector<std::string> arguments = ProcessArguments(0, nullptr);
-    WizardCommandLine commandLine;
-    commandLine.m_strText = ProcessCommandLineText(arguments);
-    commandLine.m_strFirstPlainArgument = FindFirstPlainArgument(arguments);
-    commandLine.m_strApplicationName = ApplicationName(arguments.empty() ? std::string() : arguments[0]);
-
     ProgramOptions options;
     AppDiagnostics diagnostics;
     CWinFrontEnd frontEnd;
-    RunWizardProgram(commandLine, frontEnd, options, diagnostics);
+    RunWizardProgram(ProcessWizardCommandLine(ProcessArguments(0, nullptr)), frontEnd, options, diagnostics);
     SetCurrentMessageBox(nullptr);
     return options.m_nExitCode;
 }
