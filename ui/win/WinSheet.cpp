@@ -75,7 +75,7 @@ std::unique_ptr<CWinPage> MakePage(WizardPage page, CWinSheet& sheet, ProgramOpt
 }  // namespace
 
 CWinSheet::CWinSheet(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store)
-    : m_options(options), m_store(store), m_nButtons(kWizBack | kWizNext)
+    : m_store(store), m_nButtons(kWizBack | kWizNext)
 {
     for (WizardPage page : WizardPages(options))
         m_pages.push_back(MakePage(page, *this, options, diagnostics));

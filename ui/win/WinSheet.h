@@ -44,7 +44,6 @@ private:
     void ApplyStoredPlacement();
     void StorePlacement();
 
-    ProgramOptions& m_options;
     CSettingsStore& m_store;
     std::vector<std::unique_ptr<CWinPage>> m_pages;
     HWND m_hWnd = nullptr;
