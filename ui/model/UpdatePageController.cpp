@@ -36,11 +36,6 @@ unsigned CUpdatePageController::WizardButtons(UpdatePageState state)
     return 0;
 }
 
-bool CUpdatePageController::IsOutcome(UpdatePageState state)
-{
-    return state == UpdatePageState::Succeeded || state == UpdatePageState::Failed;
-}
-
 bool CUpdatePageController::OnSetActive(IMessageReceiver& receiver)
 {
     m_model.Begin();

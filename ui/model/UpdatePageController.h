@@ -29,7 +29,6 @@ public:
     static size_t LinesToDropBeforeAdding(size_t count);
     // The Back / Next / Finish buttons a state enables (Finish reads "Exit").
     static unsigned WizardButtons(UpdatePageState state);
-    static bool IsOutcome(UpdatePageState state);
 
     // Every showing: the page starts over and a new run reports to `receiver`.
     // false (after its message box) when the run could not start: the wizard
