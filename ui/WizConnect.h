@@ -2,8 +2,6 @@
 // Update page: draws what the update page's controller and model make of the
 // run's messages (log, progress, connection, verdict).
 
-#include <memory>
-
 #include "core/AppDiagnostics.h"
 #include "ui/ListBoxClipboard.h"
 #include "ui/QtMessageReceiver.h"
