@@ -11,7 +11,7 @@
 #include "ui/PageSet.h"
 #include "ui/PropertySheetMainWindow.h"
 #include "ui/Resources.h"
-#include "ui/WizardTexts.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

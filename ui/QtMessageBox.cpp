@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "core/Usage.h"
-#include "ui/WizardTexts.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

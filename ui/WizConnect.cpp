@@ -11,8 +11,8 @@
 #include "ui/HeadingFont.h"
 #include "ui/PropertySheetMainWindow.h"
 #include "ui/SvgPicture.h"
-#include "ui/WizardTexts.h"
 #include "ui/WrappedLabel.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

@@ -5,8 +5,8 @@
 
 #include "ui/HeadingFont.h"
 #include "ui/PropertySheetMainWindow.h"
-#include "ui/WizardTexts.h"
 #include "ui/WrappedLabel.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "ui/PropertySheetMainWindow.h"
-#include "ui/WizardTexts.h"
 #include "ui/WrappedLabel.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

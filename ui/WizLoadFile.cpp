@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/WizardTexts.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

@@ -7,8 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ui/WizardTexts.h"
 #include "ui/WrappedLabel.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

@@ -3,16 +3,16 @@
 #include <windows.h>
 
 #include "platform/win/WinText.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 
 namespace {
 
-const wchar_t kTitle[] = L"Kestrana Corp Firmware Loader";
-
 int ShowBox(const std::string& text, UINT style)
 {
-    return MessageBoxW(GetActiveWindow(), WidenUtf8(text).c_str(), kTitle, style | MB_SETFOREGROUND);
+    return MessageBoxW(GetActiveWindow(), WidenUtf8(text).c_str(), WidenUtf8(kSheetCaption).c_str(),
+                       style | MB_SETFOREGROUND);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/model/PageSet.h"
 #include "ui/model/PlacementRecord.h"
 #include "ui/model/WizardButtons.h"
+#include "ui/model/WizardTexts.h"
 #include "ui/win/WinConnectPage.h"
 #include "ui/win/WinFilePage.h"
 #include "ui/win/WinIntroPages.h"
@@ -113,7 +114,7 @@ void CWinSheet::Run()
         sheetPage.lParam = reinterpret_cast<LPARAM>(page.get());
         handles.push_back(CreatePropertySheetPageW(&sheetPage));
     }
-    const std::wstring caption = WidenUtf8("Kestrana Corp Firmware Loader");
+    const std::wstring caption = WidenUtf8(kSheetCaption);
     PROPSHEETHEADERW header{};
     header.dwSize = sizeof header;
     header.dwFlags = PSH_WIZARD | PSH_NOCONTEXTHELP | PSH_USECALLBACK | PSH_USEHICON;
