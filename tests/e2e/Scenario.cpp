@@ -9,12 +9,6 @@
 
 namespace quillon::test {
 
-namespace {
-
-const std::string kBuildDir = QUILLON_BUILD_DIR;
-
-}  // namespace
-
 CScenario::CScenario()
 {
     char pattern[] = "/tmp/quillon-e2e-XXXXXX";
@@ -35,7 +29,7 @@ std::string CScenario::MakeFirmware(int productId, int records, int recordSize)
 {
     const std::string path = m_strDir + "/fw" + std::to_string(productId) + "-" +
                              std::to_string(records) + "x" + std::to_string(recordSize) + ".ktc";
-    CChildProcess maker({kBuildDir + "/quillon-devsim", "--make-firmware", path, "--product",
+    CChildProcess maker({BuildProgram("quillon-devsim"), "--make-firmware", path, "--product",
                          std::to_string(productId), "--records", std::to_string(records),
                          "--record-size", std::to_string(recordSize)},
                         {}, m_strDir);
@@ -52,7 +46,7 @@ void CScenario::StartDeviceOn(int comPort, const std::vector<std::string>& optio
 CChildProcess& CScenario::StartLoader(const std::vector<std::string>& options,
                                       const std::vector<std::string>& extraEnv)
 {
-    std::vector<std::string> argv{kBuildDir + "/" + m_strLoader, "-p" + std::to_string(kComPort)};
+    std::vector<std::string> argv{BuildProgram(m_strLoader), "-p" + std::to_string(kComPort)};
     if (m_bVerboseLog)
         argv.push_back("--verbose=" + VerboseLogPath());
     argv.insert(argv.end(), options.begin(), options.end());

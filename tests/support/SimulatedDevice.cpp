@@ -8,13 +8,6 @@ namespace quillon::test {
 
 namespace {
 
-std::vector<std::string> DevsimCommand(const std::vector<std::string>& options)
-{
-    std::vector<std::string> argv{BuildProgram("quillon-devsim")};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return argv;
-}
-
 std::string LastLine(const std::string& text)
 {
     std::string trimmed = text;
@@ -27,11 +20,10 @@ std::string LastLine(const std::string& text)
 }  // namespace
 
 CSimulatedDevice::CSimulatedDevice(const std::vector<std::string>& options, const std::string& workDir)
-    : m_process(DevsimCommand(options), {}, workDir)
+    : m_process(BuildCommand("quillon-devsim", options), {}, workDir), m_strPath(m_process.ReadLine(Millis(10000)))
 {
-    if (!m_process.WaitForOutput("\n", Millis(10000)))
+    if (m_strPath.empty())
         throw std::runtime_error("quillon-devsim printed no path: " + m_process.Stderr());
-    m_strPath = m_process.Stdout().substr(0, m_process.Stdout().find('\n'));
 }
 
 std::string CSimulatedDevice::Summary(Millis grace)
