@@ -21,14 +21,21 @@ expect_eq() {  # what, expected, actual
   if [ "$2" = "$3" ]; then pass "$1"; else fail "$1 (expected '$2', got '$3')"; fi
 }
 
-# Starts the simulated device with a com<n> link; sets device_pid and device_out.
-start_device() {  # com number, devsim options...
-  local com=$1
+# Starts the simulated device with its pseudo-terminal linked at the path
+# given; sets device_pid and device_out.
+start_device_at() {  # link, devsim options...
+  local link=$1
   shift
-  exec {device_out}< <(exec "$linux_build/quillon-devsim" --link "$dosdevices/com$com" "$@")
+  exec {device_out}< <(exec "$linux_build/quillon-devsim" --link "$link" "$@")
   device_pid=$!
   local port
   read -r -t 10 port <&"$device_out"
+}
+# The same with a com<n> link of Wine's dosdevices.
+start_device() {  # com number, devsim options...
+  local com=$1
+  shift
+  start_device_at "$dosdevices/com$com" "$@"
 }
 # The device's JSON summary line, once it has ended (or been stopped).
 device_summary() {
@@ -37,11 +44,11 @@ device_summary() {
   wait "$device_pid" 2>/dev/null || true
   echo "$summary"
 }
-# The same for a device started on its own descriptor.
-device_summary_of() {  # pid, output descriptor
+# The same, the device stopped at once.
+stopped_device_summary() {
   local summary=""
-  kill "$1" 2>/dev/null || true
-  read -r -t 5 summary <&"$2" || true
-  wait "$1" 2>/dev/null || true
+  kill "$device_pid" 2>/dev/null || true
+  read -r -t 5 summary <&"$device_out" || true
+  wait "$device_pid" 2>/dev/null || true
   echo "$summary"
 }

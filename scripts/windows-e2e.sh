@@ -176,13 +176,8 @@ rm -f "$dosdevices"/com1[1-4]
 
 echo "== Programming through ser2net: rfc2217:// on COM9, named in the Ports key"
 if [ -x /usr/sbin/ser2net ]; then
-  # A device behind the server's port (the same link each time); sets
-  # net_device_pid and net_device_out.
-  start_net_device() {
-    exec {net_device_out}< <(exec "$linux_build/quillon-devsim" --link "$work/net-device" --product 5 --expect "$work/sample.ktc")
-    net_device_pid=$!
-    read -r -t 10 _ <&"$net_device_out"
-  }
+  # A device behind the server's port (the same link each time).
+  start_net_device() { start_device_at "$work/net-device" --product 5 --expect "$work/sample.ktc"; }
   start_net_device
   tcp_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from RFC 2217.
@@ -206,7 +201,7 @@ YAML
   set -e
   listing=$(cli --list-ports | tr -d '\r' | tr -s ' ')
   wine reg delete "$ports_key" /f >/dev/null 2>&1 || true
-  summary=$(device_summary_of "$net_device_pid" "$net_device_out")
+  summary=$(stopped_device_summary)
   expect_eq "exit code through ser2net" 0 "$status"
   if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched through ser2net"; else fail "image not matched through ser2net: $summary"; fi
   net_line='"line":{"baud":9600,"data_bits":8,"stop_bits":2,"parity":"none"}'
@@ -218,7 +213,7 @@ YAML
   start_net_device
   QUILLON_TEST_PORT=9 QUILLON_TEST_URL="rfc2217://127.0.0.1:$tcp_port" QUILLON_TEST_SAMPLE=$sample_win \
     wizard_tests "WizardRunTest.SuccessfulUpdate"
-  summary=$(device_summary_of "$net_device_pid" "$net_device_out")
+  summary=$(stopped_device_summary)
   if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through ser2net: image matched"; else fail "wizard through ser2net: image not matched: $summary"; fi
   kill "$ser2net_pid" 2>/dev/null || true
   wait "$ser2net_pid" 2>/dev/null || true

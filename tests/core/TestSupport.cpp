@@ -25,7 +25,7 @@ MessageAnswer CRecordingMessageBox::Show(const std::string& text, MessageIcon ic
 {
     m_texts.push_back(text);
     m_icons.push_back(icon);
-    return MessageAnswer::Ok;
+    return m_answer;
 }
 
 CTempDir::CTempDir()

@@ -10,7 +10,7 @@
 
 namespace quillon::test {
 
-// Records every box shown while it is installed.
+// Records every box shown while it is installed; each is answered m_answer.
 class CRecordingMessageBox : public IMessageBox {
 public:
     CRecordingMessageBox();
@@ -22,6 +22,7 @@ public:
 
     std::vector<std::string> m_texts;
     std::vector<MessageIcon> m_icons;
+    MessageAnswer m_answer = MessageAnswer::Ok;
 };
 
 // A fresh folder, removed with its contents at the end.

@@ -10,24 +10,8 @@
 
 namespace quillon::test {
 
-namespace {
-
-std::vector<std::string> DevsimCommand(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {DevsimPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-}
-
-}  // namespace
-
-std::string DevsimPath()
-{
-    return BuildProgram("quillon-devsim");
-}
-
 CDevsimProcess::CDevsimProcess(const std::vector<std::string>& args)
-    : m_process(DevsimCommand(args)), m_strSlavePath(m_process.ReadLine(Millis(5000)))
+    : m_process(BuildCommand("quillon-devsim", args)), m_strSlavePath(m_process.ReadLine(Millis(5000)))
 {
     if (m_strSlavePath.empty()) {
         throw std::runtime_error("quillon-devsim printed no line in time: " + m_process.Stderr());
@@ -94,7 +78,7 @@ std::vector<uint8_t> AttentionAnswer(CDevsimProcess& devsim)
 
 int RunToEnd(const std::vector<std::string>& args)
 {
-    return RunProgram(DevsimCommand(args)).exitCode;
+    return RunProgram(BuildCommand("quillon-devsim", args)).exitCode;
 }
 
 std::string JsonField(const std::string& json, const std::string& name)

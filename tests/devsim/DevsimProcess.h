@@ -38,7 +38,6 @@ private:
     int m_nExitCode = -1;
 };
 
-std::string DevsimPath();
 // Sends 0xFE every 50 ms, as the loader does, until the device answers (5 s at most).
 std::vector<uint8_t> AttentionAnswer(CDevsimProcess& devsim);
 // Runs quillon-devsim for a command that needs no device; returns its exit code.

@@ -1,6 +1,5 @@
 #include "tests/e2e/Scenario.h"
 
-#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -9,21 +8,6 @@
 #include <stdexcept>
 
 namespace quillon::test {
-
-namespace {
-
-const std::string kBuildDir = QUILLON_BUILD_DIR;
-
-std::string LastLine(const std::string& text)
-{
-    std::string trimmed = text;
-    while (!trimmed.empty() && trimmed.back() == '\n')
-        trimmed.pop_back();
-    const size_t newline = trimmed.rfind('\n');
-    return newline == std::string::npos ? trimmed : trimmed.substr(newline + 1);
-}
-
-}  // namespace
 
 CScenario::CScenario()
 {
@@ -45,7 +29,7 @@ std::string CScenario::MakeFirmware(int productId, int records, int recordSize)
 {
     const std::string path = m_strDir + "/fw" + std::to_string(productId) + "-" +
                              std::to_string(records) + "x" + std::to_string(recordSize) + ".ktc";
-    CChildProcess maker({kBuildDir + "/quillon-devsim", "--make-firmware", path, "--product",
+    CChildProcess maker({BuildProgram("quillon-devsim"), "--make-firmware", path, "--product",
                          std::to_string(productId), "--records", std::to_string(records),
                          "--record-size", std::to_string(recordSize)},
                         {}, m_strDir);
@@ -56,26 +40,20 @@ std::string CScenario::MakeFirmware(int productId, int records, int recordSize)
 
 void CScenario::StartDeviceOn(int comPort, const std::vector<std::string>& options)
 {
-    std::vector<std::string> argv{kBuildDir + "/quillon-devsim"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    Device& device = m_devices[comPort];
-    device.m_process = std::make_unique<CChildProcess>(argv, std::vector<std::string>{}, m_strDir);
-    if (!device.m_process->WaitForOutput("\n", Millis(10000)))
-        throw std::runtime_error("quillon-devsim printed no path: " + device.m_process->Stderr());
-    device.m_strPath = device.m_process->Stdout().substr(0, device.m_process->Stdout().find('\n'));
+    m_devices[comPort] = std::make_unique<CSimulatedDevice>(options, m_strDir);
 }
 
 CChildProcess& CScenario::StartLoader(const std::vector<std::string>& options,
                                       const std::vector<std::string>& extraEnv)
 {
-    std::vector<std::string> argv{kBuildDir + "/" + m_strLoader, "-p" + std::to_string(kComPort)};
+    std::vector<std::string> argv{BuildProgram(m_strLoader), "-p" + std::to_string(kComPort)};
     if (m_bVerboseLog)
         argv.push_back("--verbose=" + VerboseLogPath());
     argv.insert(argv.end(), options.begin(), options.end());
     std::vector<std::string> env{"XDG_CONFIG_HOME=" + m_strDir + "/config"};
     std::map<int, std::string> ports = m_routes;
     for (const auto& [comPort, device] : m_devices)
-        ports.emplace(comPort, device.m_strPath);  // a route comes first
+        ports.emplace(comPort, device->Path());  // a route comes first
     for (const auto& [comPort, name] : ports)
         env.push_back("QUILLON_COM" + std::to_string(comPort) + "=" + name);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -96,16 +74,6 @@ std::vector<std::string> CScenario::VerboseLog() const
     for (std::string line; std::getline(file, line);)
         lines.push_back(std::regex_replace(line, prefix, ""));
     return lines;
-}
-
-std::string CScenario::DeviceSummaryOn(int comPort, Millis grace)
-{
-    CChildProcess& device = *m_devices.at(comPort).m_process;
-    if (device.Wait(grace) < 0) {
-        device.Signal(SIGTERM);
-        device.Wait(Millis(10000));
-    }
-    return LastLine(device.Stdout());
 }
 
 std::string JsonField(const std::string& json, const std::string& name)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SimulatedDevice.h"
 
 namespace quillon::test {
 
@@ -46,23 +47,21 @@ public:
     // The device's JSON summary; a device that does not end by itself within
     // `grace` is stopped with SIGTERM first.
     std::string DeviceSummary(Millis grace = Millis(5000)) { return DeviceSummaryOn(kComPort, grace); }
-    std::string DeviceSummaryOn(int comPort, Millis grace = Millis(5000));
+    std::string DeviceSummaryOn(int comPort, Millis grace = Millis(5000))
+    {
+        return m_devices.at(comPort)->Summary(grace);
+    }
 
     CChildProcess& Loader() { return *m_loader; }
     // The pseudo-terminal of the device on comPort (started before).
-    const std::string& DevicePath(int comPort = kComPort) const { return m_devices.at(comPort).m_strPath; }
+    const std::string& DevicePath(int comPort = kComPort) const { return m_devices.at(comPort)->Path(); }
     std::string VerboseLogPath() const { return m_strDir + "/verbose.log"; }
 
 private:
-    struct Device {
-        std::unique_ptr<CChildProcess> m_process;
-        std::string m_strPath;
-    };
-
     std::string m_strDir;
     std::string m_strLoader = "quillon-cli";
     bool m_bVerboseLog = true;
-    std::map<int, Device> m_devices;
+    std::map<int, std::unique_ptr<CSimulatedDevice>> m_devices;
     std::map<int, std::string> m_routes;
     std::unique_ptr<CChildProcess> m_loader;
 };

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Deadline.h"
 #include "serial/ComPort.h"
 #include "tests/serial/SerialTestData.h"
 #include "tests/support/PtyPair.h"
@@ -66,10 +66,9 @@ protected:
     std::vector<uint8_t> Receive(size_t count, uint32_t deadlineMs = 5000)
     {
         std::vector<uint8_t> bytes;
-        const int64_t deadline = MonotonicMs() + deadlineMs;
-        while (bytes.size() < count && MonotonicMs() < deadline) {
-            if (m_port->m_rxDataEvent.Wait(static_cast<uint32_t>(deadline - MonotonicMs())) !=
-                WaitResult::Object0)
+        const CDeadline deadline = CDeadline::In(deadlineMs);
+        while (bytes.size() < count && !deadline.HasPassed()) {
+            if (m_port->m_rxDataEvent.Wait(deadline.RemainingWaitMs()) != WaitResult::Object0)
                 break;
             m_port->m_rxDataEvent.Reset();
             while (!m_port->IsRxBufferEmpty(1000))
@@ -78,20 +77,11 @@ protected:
         return bytes;
     }
 
-    static int64_t MonotonicMs();
-
     PtyPair m_pty{PtyPair::SlaveLine::AsOpened};
     std::string m_tracePath;
     FILE* m_pTrace = nullptr;
     std::unique_ptr<CComPort> m_port;
 };
-
-inline int64_t ComPortFixture::MonotonicMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace test
 }  // namespace quillon

@@ -193,6 +193,13 @@ std::string BuildProgram(const std::string& name)
     return std::string(QUILLON_BUILD_DIR) + "/" + name;
 }
 
+std::vector<std::string> BuildCommand(const std::string& name, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{BuildProgram(name)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
 ChildResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
                        Millis timeout)
 {
@@ -204,9 +211,7 @@ ChildResult RunProgram(const std::vector<std::string>& argv, const std::vector<s
 ChildResult RunBuildProgram(const std::string& name, const std::vector<std::string>& arguments,
                             const std::vector<std::string>& extraEnv)
 {
-    std::vector<std::string> argv{BuildProgram(name)};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(argv, extraEnv);
+    return RunProgram(BuildCommand(name, arguments), extraEnv);
 }
 
 }  // namespace quillon::test

@@ -62,6 +62,8 @@ private:
 
 // The path of a program of the build.
 std::string BuildProgram(const std::string& name);
+// Its command line: the path, then the arguments.
+std::vector<std::string> BuildCommand(const std::string& name, const std::vector<std::string>& arguments);
 
 // Runs a program to its end; a child still running at the timeout is killed.
 ChildResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},

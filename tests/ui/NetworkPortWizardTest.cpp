@@ -9,12 +9,11 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
 
 #include "core/Settings.h"
 #include "platform/NetworkPortTable.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/Ser2net.h"
+#include "tests/support/SimulatedDevice.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/WizConnect.h"
@@ -60,34 +59,6 @@ struct NetworkWizard : SheetFixture {
     bool OnPortPage() const { return sheet->currentPage() == page; }
 
     CWizSelectPort* page;
-};
-
-// quillon-devsim on its pseudo-terminal, programmed through ser2net.
-class CSimulatedDevice {
-public:
-    explicit CSimulatedDevice(const std::string& firmware)
-        : m_process({BuildProgram("quillon-devsim"), "--product", "5", "--expect", firmware})
-    {
-        if (m_process.WaitForOutput("\n", Millis(10000)))
-            m_strPath = m_process.Stdout().substr(0, m_process.Stdout().find('\n'));
-    }
-    const std::string& Path() const { return m_strPath; }
-    // The device's last line, its JSON summary, once it has ended.
-    std::string Summary()
-    {
-        if (m_process.Wait(Millis(5000)) < 0) {
-            m_process.Signal(SIGTERM);
-            m_process.Wait(Millis(10000));
-        }
-        std::string out = m_process.Stdout();
-        while (!out.empty() && out.back() == '\n')
-            out.pop_back();
-        return out.substr(out.rfind('\n') + 1);
-    }
-
-private:
-    CChildProcess m_process;
-    std::string m_strPath;
 };
 
 }  // namespace
@@ -151,7 +122,7 @@ private slots:
         CScratch scratch;
         CAnsweringMessageBox boxes;
         const std::string firmware = scratch.Firmware("fw.ktc", 5, 40);
-        CSimulatedDevice device(firmware);
+        CSimulatedDevice device({"--product", "5", "--expect", firmware});
         QVERIFY(!device.Path().empty());
         CSer2net server({{device.Path(), true, "115200n81"}});
         NetworkWizard wizard(scratch, LoadedOptions(firmware),

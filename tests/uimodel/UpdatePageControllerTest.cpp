@@ -49,19 +49,6 @@ struct StateView : IUpdatePageView {
     std::vector<UpdatePageState> m_states;
 };
 
-class AnsweringBox : public IMessageBox {
-public:
-    AnsweringBox() { SetCurrentMessageBox(this); }
-    ~AnsweringBox() override { SetCurrentMessageBox(nullptr); }
-    MessageAnswer Show(const std::string& text, MessageIcon, MessageButtons) override
-    {
-        m_texts.push_back(text);
-        return m_answer;
-    }
-    MessageAnswer m_answer = MessageAnswer::No;
-    std::vector<std::string> m_texts;
-};
-
 class UpdatePageControllerTest : public ::testing::Test {
 protected:
     RunWorkerFactory Workers()
@@ -71,7 +58,7 @@ protected:
     void Post(uint32_t message) { m_page.Handle(PostedMessage{message, 0, 0, {}, {}}); }
 
     WorkerLog m_workers;
-    AnsweringBox m_box;
+    test::CRecordingMessageBox m_box;
     NullReceiver m_receiver;
     ProgramOptions m_options;
     AppDiagnostics m_diagnostics;

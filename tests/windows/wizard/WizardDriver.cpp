@@ -86,6 +86,21 @@ bool ReadRaw(const std::string& name, DWORD type, std::vector<BYTE>& bytes)
     return ok;
 }
 
+// The texts of a combo box's or a list box's items, by the box's own count,
+// length and text messages.
+std::vector<std::string> ItemTexts(HWND box, UINT countMessage, UINT lengthMessage, UINT textMessage)
+{
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageW(box, countMessage, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(box, lengthMessage, static_cast<WPARAM>(i), 0);
+        std::wstring text(static_cast<size_t>(length < 0 ? 0 : length) + 1, L'\0');
+        SendMessageW(box, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        items.push_back(Narrow(text.c_str()));
+    }
+    return items;
+}
+
 }  // namespace
 
 std::string Narrow(const std::wstring& text)
@@ -280,15 +295,7 @@ void CWizardProcess::Type(int id, const std::string& text)
 
 std::vector<std::string> CWizardProcess::ComboItems(int id)
 {
-    std::vector<std::string> items;
-    HWND combo = Control(id);
-    const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[512] = {};
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(Narrow(text));
-    }
-    return items;
+    return ItemTexts(Control(id), CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
 }
 
 void CWizardProcess::ChooseComboItem(int id, int index)
@@ -326,15 +333,7 @@ bool CWizardProcess::ComboFitsText(int id, const std::string& text)
 
 std::vector<std::string> CWizardProcess::ListItems(int id)
 {
-    std::vector<std::string> items;
-    HWND list = Control(id);
-    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[2048] = {};
-        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(Narrow(text));
-    }
-    return items;
+    return ItemTexts(Control(id), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
 }
 
 std::vector<std::string> CWizardProcess::CopyLogByContextMenu(int id)
