@@ -1,5 +1,7 @@
 #include "ui/WindowPlacement.h"
 
+#include <vector>
+
 namespace quillon {
 
 namespace {
@@ -30,14 +32,6 @@ WindowPlacement WindowPlacement::FromRecord(const PlacementRecord& record)
     placement.m_nShowCmd = record.m_nShowCmd;
     placement.m_normal = ToQRect(record.m_normal);
     return placement;
-}
-
-std::optional<WindowPlacement> WindowPlacement::FromBytes(const std::vector<uint8_t>& bytes)
-{
-    const std::optional<PlacementRecord> record = PlacementRecord::FromBytes(bytes);
-    if (!record)
-        return std::nullopt;
-    return FromRecord(*record);
 }
 
 QRect PullOntoScreen(const QRect& normal, const QList<QRect>& screens)

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QRect>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "ui/model/PlacementRecord.h"
 
@@ -24,9 +22,6 @@ struct WindowPlacement {
 
     PlacementRecord ToRecord() const;
     static WindowPlacement FromRecord(const PlacementRecord& record);
-    std::vector<uint8_t> ToBytes() const { return ToRecord().ToBytes(); }
-    // Nothing for a value of any other size.
-    static std::optional<WindowPlacement> FromBytes(const std::vector<uint8_t>& bytes);
 };
 
 // PullOntoScreen of the placement record with Qt's rectangles.

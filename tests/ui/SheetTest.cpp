@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
+#include <vector>
 
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
@@ -23,6 +25,15 @@ struct Wizard : SheetFixture {
         AddPages(*sheet, options, diagnostics, runs.Factory());
     }
 };
+
+// The stored record in Qt's terms; nothing for a value of any other size.
+std::optional<WindowPlacement> StoredPlacement(const std::vector<uint8_t>& bytes)
+{
+    const std::optional<PlacementRecord> record = PlacementRecord::FromBytes(bytes);
+    if (!record)
+        return std::nullopt;
+    return WindowPlacement::FromRecord(*record);
+}
 
 }  // namespace
 
@@ -92,7 +103,7 @@ private slots:
         QVERIFY(CSettingsStore("quillon-uitest").GetProfileBinary(kSection, kEntry, bytes));
         QCOMPARE(bytes.size(), size_t(44));
         QCOMPARE(int(bytes[0]), 44);  // length, little-endian
-        const std::optional<WindowPlacement> stored = WindowPlacement::FromBytes(bytes);
+        const std::optional<WindowPlacement> stored = StoredPlacement(bytes);
         QVERIFY(stored.has_value());
         QCOMPARE(stored->m_nShowCmd, int32_t(WindowPlacement::kShowNormal));
         QCOMPARE(stored->m_normal, moved);
@@ -107,7 +118,7 @@ private slots:
         CScratch scratch;
         WindowPlacement placement;
         placement.m_normal = QRect(200, 150, 640, 480);
-        std::vector<uint8_t> bytes = placement.ToBytes();
+        std::vector<uint8_t> bytes = placement.ToRecord().ToBytes();
         bytes.push_back(0);
         CSettingsStore("quillon-uitest").WriteProfileBinary(kSection, kEntry, bytes);
         Wizard wizard;
@@ -120,7 +131,7 @@ private slots:
         WindowPlacement placement;
         placement.m_nShowCmd = WindowPlacement::kShowMaximized;
         placement.m_normal = QRect(QPoint(-10, 20), QPoint(309, 219));  // 320 x 200
-        const std::vector<uint8_t> bytes = placement.ToBytes();
+        const std::vector<uint8_t> bytes = placement.ToRecord().ToBytes();
         auto field = [&bytes](int index) {
             return int32_t(uint32_t(bytes[index * 4]) | uint32_t(bytes[index * 4 + 1]) << 8 |
                            uint32_t(bytes[index * 4 + 2]) << 16 | uint32_t(bytes[index * 4 + 3]) << 24);
@@ -131,8 +142,8 @@ private slots:
         QCOMPARE(field(8), 20);
         QCOMPARE(field(9), 310);   // right, exclusive
         QCOMPARE(field(10), 220);  // bottom, exclusive
-        QCOMPARE(WindowPlacement::FromBytes(bytes)->m_normal, placement.m_normal);
-        QVERIFY(!WindowPlacement::FromBytes(std::vector<uint8_t>(43)).has_value());
+        QCOMPARE(StoredPlacement(bytes)->m_normal, placement.m_normal);
+        QVERIFY(!StoredPlacement(std::vector<uint8_t>(43)).has_value());
     }
 
     void offScreenPlacementsArePulledBack_data()
