@@ -68,6 +68,7 @@ private:
     bool Fail(int error);
     size_t Buffered() const { return m_data.size() - m_nDataStart; }
     size_t TakeBuffered(uint8_t* buffer, size_t length);
+    void DropBuffered();
     // Takes everything that has arrived; false once the connection is over.
     bool Pump();
     // Sends all of `bytes`, whatever the time-outs; false on a failure.
