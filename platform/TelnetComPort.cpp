@@ -81,20 +81,14 @@ void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uin
             m_state = State::Data;
             break;
         case State::Sub:
-            if (byte == kIac) {
+            if (byte == kIac)
                 m_state = State::SubIac;
-            } else if (m_sub.size() < kMaxSubnegotiation) {
-                m_sub.push_back(byte);
-            } else {
-                m_bSubTooLong = true;
-            }
+            else
+                KeepSubByte(byte);
             break;
         case State::SubIac:
             if (byte == kIac) {
-                if (m_sub.size() < kMaxSubnegotiation)
-                    m_sub.push_back(byte);
-                else
-                    m_bSubTooLong = true;
+                KeepSubByte(byte);
                 m_state = State::Sub;
             } else if (byte == kSe) {
                 if (!m_bSubTooLong)
@@ -109,6 +103,14 @@ void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uin
             break;
         }
     }
+}
+
+void CTelnetComPort::KeepSubByte(uint8_t byte)
+{
+    if (m_sub.size() < kMaxSubnegotiation)
+        m_sub.push_back(byte);
+    else
+        m_bSubTooLong = true;
 }
 
 // Answers only what changes an option's state, so two sides never loop.
