@@ -38,7 +38,6 @@ public:
     bool Close();
     bool SetLine(const SerialLineSettings& line);
     void SetTimeouts(const CommTimeouts& timeouts) { m_timeouts = timeouts; }
-    const CommTimeouts& GetTimeouts() const { return m_timeouts; }
     bool Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame);
     bool Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt);
     InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt);
