@@ -98,8 +98,7 @@ bool CNetworkSerialDevice::Open()
     if (!m_connection.Connect(m_address.host, m_address.service, CDeadline::In(kConnectMs)))
         return Fail(m_connection.LastError());
     m_bHungUp = false;
-    m_data.clear();
-    m_nDataStart = 0;
+    DropBuffered();
     if (IsTelnet() && !Negotiate()) {
         const int error = m_nLastError;
         m_connection.Close();
@@ -135,8 +134,7 @@ bool CNetworkSerialDevice::Negotiate()
     if (!ExchangeUntil(CDeadline::In(kServerAnswerMs), [this] { return m_telnet.HasAnswer(comport::kPurgeData); }))
         return false;
     m_bPurgeAnswered = m_telnet.HasAnswer(comport::kPurgeData);
-    m_data.clear();
-    m_nDataStart = 0;
+    DropBuffered();
     return true;
 }
 
@@ -162,8 +160,7 @@ bool CNetworkSerialDevice::ExchangeUntil(const CDeadline& deadline, Done done)
 bool CNetworkSerialDevice::Close()
 {
     m_connection.Close();
-    m_data.clear();
-    m_nDataStart = 0;
+    DropBuffered();
     m_bHungUp = false;
     return true;
 }
@@ -235,10 +232,8 @@ bool CNetworkSerialDevice::Pump()
         }
         if (count == 0)
             return true;
-        if (m_nDataStart == m_data.size()) {
-            m_data.clear();
-            m_nDataStart = 0;
-        }
+        if (Buffered() == 0)
+            DropBuffered();  // start again at the front rather than grow
         if (IsTelnet()) {
             std::vector<uint8_t> reply;
             {
@@ -300,6 +295,12 @@ size_t CNetworkSerialDevice::TakeBuffered(uint8_t* buffer, size_t length)
     std::memcpy(buffer, m_data.data() + m_nDataStart, count);
     m_nDataStart += count;
     return count;
+}
+
+void CNetworkSerialDevice::DropBuffered()
+{
+    m_data.clear();
+    m_nDataStart = 0;
 }
 
 bool CNetworkSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame)
@@ -405,8 +406,7 @@ bool CNetworkSerialDevice::Purge(PurgeQueues queues)
     if (!m_connection.IsOpen())
         return Fail(kNetworkPortNotOpen);
     Pump();
-    m_data.clear();
-    m_nDataStart = 0;
+    DropBuffered();
     if (!IsTelnet() || m_bHungUp)
         return true;
     std::vector<uint8_t> command;
@@ -421,8 +421,7 @@ bool CNetworkSerialDevice::Purge(PurgeQueues queues)
     if (m_bPurgeAnswered &&
         !ExchangeUntil(CDeadline::In(kServerAnswerMs), [this] { return m_telnet.HasAnswer(comport::kPurgeData); }))
         return false;
-    m_data.clear();
-    m_nDataStart = 0;
+    DropBuffered();
     return true;
 }
 

@@ -38,7 +38,6 @@ public:
     bool Close();
     bool SetLine(const SerialLineSettings& line);
     void SetTimeouts(const CommTimeouts& timeouts) { m_timeouts = timeouts; }
-    const CommTimeouts& GetTimeouts() const { return m_timeouts; }
     bool Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame);
     bool Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt);
     InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt);
@@ -68,6 +67,7 @@ private:
     bool Fail(int error);
     size_t Buffered() const { return m_data.size() - m_nDataStart; }
     size_t TakeBuffered(uint8_t* buffer, size_t length);
+    void DropBuffered();
     // Takes everything that has arrived; false once the connection is over.
     bool Pump();
     // Sends all of `bytes`, whatever the time-outs; false on a failure.

@@ -81,20 +81,14 @@ void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uin
             m_state = State::Data;
             break;
         case State::Sub:
-            if (byte == kIac) {
+            if (byte == kIac)
                 m_state = State::SubIac;
-            } else if (m_sub.size() < kMaxSubnegotiation) {
-                m_sub.push_back(byte);
-            } else {
-                m_bSubTooLong = true;
-            }
+            else
+                KeepSubByte(byte);
             break;
         case State::SubIac:
             if (byte == kIac) {
-                if (m_sub.size() < kMaxSubnegotiation)
-                    m_sub.push_back(byte);
-                else
-                    m_bSubTooLong = true;
+                KeepSubByte(byte);
                 m_state = State::Sub;
             } else if (byte == kSe) {
                 if (!m_bSubTooLong)
@@ -111,46 +105,60 @@ void CTelnetComPort::Receive(const uint8_t* bytes, size_t count, std::vector<uin
     }
 }
 
+void CTelnetComPort::KeepSubByte(uint8_t byte)
+{
+    if (m_sub.size() < kMaxSubnegotiation)
+        m_sub.push_back(byte);
+    else
+        m_bSubTooLong = true;
+}
+
 // Answers only what changes an option's state, so two sides never loop.
 void CTelnetComPort::Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& reply)
 {
     OptionSides& sides = m_options[option];
     switch (verb) {
     case kWill:
-        if (!WeAccept(option)) {
-            AppendVerb(reply, kDont, option);
-        } else if (sides.theirs != Side::On) {
-            if (sides.theirs == Side::Off)
-                AppendVerb(reply, kDo, option);
-            sides.theirs = Side::On;
-        }
+        TurnOn(sides.theirs, WeAccept(option), kDo, kDont, option, reply);
         break;
     case kWont:
-        if (sides.theirs == Side::On)
-            AppendVerb(reply, kDont, option);
-        sides.theirs = Side::Off;
+        TurnOff(sides.theirs, kDont, option, reply);
         break;
     case kDo:
-        if (!WeOffer(option)) {
-            AppendVerb(reply, kWont, option);
-        } else if (sides.ours != Side::On) {
-            if (sides.ours == Side::Off)
-                AppendVerb(reply, kWill, option);
-            sides.ours = Side::On;
-        }
+        TurnOn(sides.ours, WeOffer(option), kWill, kWont, option, reply);
         if (option == kOptComPort)
             m_comPort = ComPortControl::Accepted;
         break;
     case kDont:
-        if (sides.ours == Side::On)
-            AppendVerb(reply, kWont, option);
-        sides.ours = Side::Off;
+        TurnOff(sides.ours, kWont, option, reply);
         if (option == kOptComPort)
             m_comPort = ComPortControl::Refused;
         break;
     default:
         break;
     }
+}
+
+// The server asks for one side on: refused when we do not want it, agreed to
+// unless it answers our own request.
+void CTelnetComPort::TurnOn(Side& side, bool bWanted, uint8_t yes, uint8_t no, uint8_t option,
+                            std::vector<uint8_t>& reply)
+{
+    if (!bWanted) {
+        AppendVerb(reply, no, option);
+    } else if (side != Side::On) {
+        if (side == Side::Off)
+            AppendVerb(reply, yes, option);
+        side = Side::On;
+    }
+}
+
+// The server turns one side off: confirmed when it was on.
+void CTelnetComPort::TurnOff(Side& side, uint8_t no, uint8_t option, std::vector<uint8_t>& reply)
+{
+    if (side == Side::On)
+        AppendVerb(reply, no, option);
+    side = Side::Off;
 }
 
 void CTelnetComPort::EndSubnegotiation(std::vector<uint8_t>& reply)

@@ -122,7 +122,15 @@ private:
         std::vector<uint8_t> value;
     };
 
+    // One byte of a subnegotiation's value; past kMaxSubnegotiation the
+    // whole subnegotiation is dropped at its end.
+    void KeepSubByte(uint8_t byte);
     void Negotiate(uint8_t verb, uint8_t option, std::vector<uint8_t>& reply);
+    // One side of an option, ours (DO, DONT from the server; we answer WILL,
+    // WONT) or theirs (WILL, WONT; we answer DO, DONT).
+    static void TurnOn(Side& side, bool bWanted, uint8_t yes, uint8_t no, uint8_t option,
+                       std::vector<uint8_t>& reply);
+    static void TurnOff(Side& side, uint8_t no, uint8_t option, std::vector<uint8_t>& reply);
     void EndSubnegotiation(std::vector<uint8_t>& reply);
     void TakeServerCommand(uint8_t command, const uint8_t* value, size_t count, std::vector<uint8_t>& reply);
 

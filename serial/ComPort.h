@@ -12,7 +12,6 @@
 
 #include "platform/Event.h"
 #include "platform/SerialDevice.h"
-#include "serial/PortSync.h"
 #include "serial/PortTrace.h"
 #include "serial/RxBuffer.h"
 #include "serial/RxPump.h"
@@ -69,9 +68,7 @@ public:
     static constexpr int kAccessError = -5;
     static constexpr int kCannotCreateThread = -6;
 
-    static constexpr size_t kRxBufferLimit = CRxBuffer::kLimit;
     static constexpr size_t kTxQueueLimit = CTxQueue::kLimit;
-    static constexpr int kChunkSize = kPortChunkSize;
 
 private:
     friend class CComPortTestAccess;  // fills the receive buffer and traces directly

@@ -18,6 +18,7 @@
 #include "platform/UniqueFd.h"
 #include "platform/posix/LineSpeed.h"
 #include "platform/posix/LowLatencyMode.h"
+#include "platform/posix/PollUntil.h"
 #include "platform/posix/TermiosLine.h"
 
 namespace quillon {
@@ -73,7 +74,7 @@ bool AddToWaitSet(int waitSet, int fd, uint32_t tag)
 }
 
 // epoll_wait() without giving up on a signal meant for another part of the
-// process, as PollUntil below.
+// process, as PollUntil.
 int WaitSetUntil(int waitSet, epoll_event* events, int count, const CDeadline& deadline)
 {
     for (;;) {
@@ -82,27 +83,6 @@ int WaitSetUntil(int waitSet, epoll_event* events, int count, const CDeadline& d
         if (ready >= 0 || errno != EINTR)
             return ready;
     }
-}
-
-// poll() without giving up on a signal meant for another part of the process;
-// the deadline is measured again before every try.
-int PollUntil(pollfd* fds, nfds_t count, const CDeadline& deadline)
-{
-    for (;;) {
-        const int64_t left = deadline.RemainingMs();
-        const int ready = ::poll(fds, count, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
-        if (ready >= 0 || errno != EINTR)
-            return ready;
-    }
-}
-
-// The device, and the interrupting event when there is one; its slot reads
-// nothing otherwise.
-nfds_t WatchedDescriptors(pollfd (&fds)[2], int device, short events, const CEvent* interrupt)
-{
-    fds[0] = pollfd{device, events, 0};
-    fds[1] = pollfd{interrupt != nullptr ? interrupt->Descriptor() : -1, POLLIN, 0};
-    return interrupt != nullptr ? 2 : 1;
 }
 
 // Releases TIOCEXCL again unless the open went through: on a pseudo-terminal

@@ -8,15 +8,14 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 
 #include "platform/Deadline.h"
 #include "platform/Event.h"
 #include "platform/NetworkPortAddress.h"
 #include "platform/UniqueFd.h"
+#include "platform/posix/PollUntil.h"
 
 namespace quillon {
 
@@ -48,15 +47,6 @@ void WatchForSilentLoss(int fd)
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSeconds, sizeof intervalSeconds);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-}
-
-int PollUntil(pollfd* fds, nfds_t count, const CDeadline& deadline)
-{
-    for (;;) {
-        const int ready = ::poll(fds, count, static_cast<int>(std::min<int64_t>(deadline.RemainingMs(), INT_MAX)));
-        if (ready >= 0 || errno != EINTR)
-            return ready;
-    }
 }
 
 // One address: the connected socket, or none with `error` set.
@@ -174,8 +164,8 @@ namespace {
 CTcpConnection::Ready WaitFor(int fd, short events, const CDeadline& deadline, CEvent* interrupt, std::atomic<int>& lastError)
 {
     for (;;) {
-        pollfd fds[2] = {{fd, events, 0}, {interrupt != nullptr ? interrupt->Descriptor() : -1, POLLIN, 0}};
-        const int ready = PollUntil(fds, interrupt != nullptr ? 2 : 1, deadline);
+        pollfd fds[2];
+        const int ready = PollUntil(fds, WatchedDescriptors(fds, fd, events, interrupt), deadline);
         if (ready < 0) {
             lastError = errno;
             return CTcpConnection::Ready::Failed;

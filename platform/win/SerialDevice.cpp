@@ -181,7 +181,7 @@ bool CSerialDevice::Close()
 bool CSerialDevice::SaveSettings()
 {
     if (m_pImpl->network)
-        return true;  // the server keeps its port's settings, and takes them back at the end;
+        return true;  // the server keeps its port's settings, and takes them back at the end
     Impl& d = *m_pImpl;
     if (d.IsClosed())
         return false;
@@ -221,12 +221,11 @@ bool CSerialDevice::SetLine(const SerialLineSettings& line)
 bool CSerialDevice::SetTimeouts(const CommTimeouts& timeouts)
 {
     Impl& d = *m_pImpl;
+    d.timeouts = timeouts;
     if (d.network) {
         d.network->SetTimeouts(timeouts);
-        d.timeouts = timeouts;
         return true;
     }
-    d.timeouts = timeouts;
     if (d.IsClosed())
         return false;
     COMMTIMEOUTS native = ToCommTimeouts(timeouts);
