@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "platform/Deadline.h"
 #include "platform/Event.h"
@@ -153,9 +154,9 @@ CTcpConnection::Ready WaitFor(SOCKET socket, SHORT events, const CDeadline& dead
                               std::atomic<int>& lastError)
 {
     for (;;) {
-        const int64_t left = deadline.RemainingMs();
-        const int slice = interrupt != nullptr ? static_cast<int>(std::min<int64_t>(left, kSliceMs))
-                                               : static_cast<int>(std::min<int64_t>(left, 1 << 30));
+        // A wait without a deadline still comes back to look at the event.
+        const int64_t left = deadline.IsNever() ? INT64_MAX : deadline.RemainingMs();
+        const int slice = static_cast<int>(std::min<int64_t>(left, interrupt != nullptr ? kSliceMs : 1 << 30));
         const int ready = PollFor(socket, events, slice);
         if (ready < 0) {
             lastError = ::WSAGetLastError();
