@@ -51,7 +51,7 @@ serial_device_parts=(platform/posix/SerialDevice.cpp platform/posix/TermiosLine.
   platform/posix/LowLatencyMode.cpp platform/posix/Event.cpp platform/Deadline.cpp platform/PortNames.cpp
   platform/posix/PortNames.cpp platform/StrictNumber.cpp platform/posix/SystemError.cpp
   platform/NetworkSerialDevice.cpp platform/NetworkPortAddress.cpp platform/NetworkPortTable.cpp
-  platform/NetworkPortErrors.cpp platform/TelnetComPort.cpp platform/posix/TcpConnection.cpp
+  platform/NetworkPortErrors.cpp platform/TelnetComPort.cpp platform/posix/TcpConnection.cpp platform/posix/PollUntil.cpp
   platform/posix/PortsGroup.cpp)
 
 build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp "${file_parts[@]}"
