@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/MessageReceiver.h"
+#include "core/MessageReceiver.h"
 
 namespace quillon::bench {
 

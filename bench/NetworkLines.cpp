@@ -16,7 +16,7 @@
 
 #include "bench/ChildRun.h"
 #include "bench/PtyBootloader.h"
-#include "platform/NetworkPortAddress.h"
+#include "network/NetworkPortAddress.h"
 #include "platform/UniqueFd.h"
 #include "tests/support/Ser2net.h"
 

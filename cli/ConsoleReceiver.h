@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
+#include "core/MessageReceiver.h"
 #include "platform/Event.h"
-#include "platform/MessageReceiver.h"
 
 namespace quillon {
 

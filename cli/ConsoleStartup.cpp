@@ -4,11 +4,11 @@
 
 #include "cli/ConsoleOptions.h"
 #include "core/FirmwareLoader.h"
+#include "core/MessageBox.h"
 #include "core/OptionParser.h"
 #include "core/Settings.h"
 #include "core/Usage.h"
 #include "platform/CommandLineText.h"
-#include "platform/MessageBox.h"
 
 namespace quillon {
 

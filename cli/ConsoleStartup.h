@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/ConsoleOptions.h"
 #include "core/AppDiagnostics.h"
 #include "core/ExitCodes.h"
-#include "cli/ConsoleOptions.h"
 #include "core/ProgramOptions.h"
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillon {
 

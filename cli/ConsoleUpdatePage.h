@@ -8,8 +8,8 @@
 #include "cli/ConsoleOutput.h"
 #include "core/AppDiagnostics.h"
 #include "core/ExitCodes.h"
+#include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageReceiver.h"
 #include "programmer/UpdatePageModel.h"
 
 namespace quillon {

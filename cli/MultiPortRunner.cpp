@@ -13,7 +13,7 @@
 #include "cli/PortRun.h"
 #include "cli/RunSummary.h"
 #include "core/ExitCodes.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

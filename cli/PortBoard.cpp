@@ -1,5 +1,5 @@
 #include "cli/PortBoard.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

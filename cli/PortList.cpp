@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/PortNames.h"
-#include "serial/SerialPortDiscovery.h"
+#include "ports/PortNames.h"
+#include "ports/SerialPortDiscovery.h"
 
 namespace quillon {
 

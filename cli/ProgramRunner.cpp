@@ -9,7 +9,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/SingleRunOutput.h"
 #include "core/FirmwareLoader.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

@@ -5,7 +5,7 @@
 #include "cli/JsonText.h"
 #include "core/ProductCatalogue.h"
 #include "platform/Clock.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 #include "programmer/ProgrammerMessages.h"
 #include "programmer/RunFailures.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageReceiver.h"
 
 namespace quillon {
 

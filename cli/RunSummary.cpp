@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

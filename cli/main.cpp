@@ -13,8 +13,7 @@
 #include "cli/ProgramRunner.h"
 #include "core/Settings.h"
 #include "platform/CommandLineText.h"
-#include "platform/NetworkPortTable.h"
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 using namespace quillon;
 
@@ -59,7 +58,7 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments = ProcessArguments(argc, argv);
     const ConsoleOptions console = ExtractConsoleOptions(arguments);
     if (console.m_bListPorts) {
-        SetNetworkPortSettings(CSettingsStore(kApplicationName).GetPortsGroup());
+        LoadNetworkPorts(CSettingsStore(kApplicationName));
         return PrintSerialPortList(stdout);
     }
 

@@ -2,8 +2,8 @@
 
 #include "core/FirmwareFile.h"
 #include "core/FirmwareImage.h"
+#include "core/MessageBox.h"
 #include "core/ProductCatalogue.h"
-#include "platform/MessageBox.h"
 
 namespace quillon {
 

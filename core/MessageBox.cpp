@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 #include <atomic>
 #include <cstdio>

@@ -4,12 +4,12 @@
 
 #include "core/CommandLineSplit.h"
 #include "core/ExitCodes.h"
+#include "core/MessageBox.h"
 #include "core/NumberReaders.h"
 #include "core/ResetRequest.h"
 #include "core/Usage.h"
 #include "modbus/ModbusAddress.h"
 #include "platform/CommandLineText.h"
-#include "platform/MessageBox.h"
 #include "platform/ReadOnlyFile.h"
 
 namespace quillon {

@@ -1,6 +1,6 @@
 #include "core/Settings.h"
 
-#include "platform/NetworkPortTable.h"
+#include "ports/NetworkPortTable.h"
 
 namespace quillon {
 
@@ -11,9 +11,14 @@ const char kFirmwareFilename[] = "FirmwareFilename";
 const char kPassthroughAddress[] = "PassthroughModbusAddress";
 }  // namespace
 
-void LoadSettings(ProgramOptions& options, const CSettingsStore& store)
+void LoadNetworkPorts(const CSettingsStore& store)
 {
     SetNetworkPortSettings(store.GetPortsGroup());
+}
+
+void LoadSettings(ProgramOptions& options, const CSettingsStore& store)
+{
+    LoadNetworkPorts(store);
     if (!options.m_bComPortGiven) {
         options.m_nComPort = store.GetProfileInt(kSection, kLastComPort, options.m_nComPort);
     }

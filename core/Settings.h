@@ -2,11 +2,15 @@
 // The values the loader remembers between runs, in the section "MainWindow".
 
 #include "core/ProgramOptions.h"
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillon {
 
-// Completes the record after the command line: the last port unless -p came,
+// The ports on device servers the Ports group names, for the process's port
+// table: the one way every program reads the group.
+void LoadNetworkPorts(const CSettingsStore& store);
+
+// Completes the record (and loads the network ports) after the command line: the last port unless -p came,
 // the last file unless a file came with -f or as a plain argument.
 void LoadSettings(ProgramOptions& options, const CSettingsStore& store);
 

@@ -1,6 +1,6 @@
 #include "core/Usage.h"
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace quillon {
 

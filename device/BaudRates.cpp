@@ -1,4 +1,4 @@
-#include "platform/BaudRates.h"
+#include "device/BaudRates.h"
 
 namespace quillon {
 

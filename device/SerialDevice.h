@@ -2,47 +2,39 @@
 // A serial device held exclusively: the one place where a port is opened, its
 // settings saved and restored, its line set, and where it is read, written and
 // closed. The loader's serial port and the Modbus master are both built on it.
-// Each system has its own implementation (platform/posix/, platform/win/).
+// What kind of device it is (a local one, a port on a device server) is its
+// backend's matter, chosen once when it opens (ports/PortDevice.h); the
+// time-outs of the reads and writes are kept and honoured here, for every kind.
 //
 // Threads: one thread at a time may read and wait for input (the caller orders
 // a hand-over to another) while another writes; Open, Close and the settings
 // calls run while neither does.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "platform/CommTimeouts.h"
-#include "platform/SerialLineSettings.h"
+#include "device/CommTimeouts.h"
+#include "device/DeviceBackend.h"
+#include "device/SerialLineSettings.h"
+#include "platform/Deadline.h"
 
 namespace quillon {
 
-class CDeadline;
 class CEvent;
-
-enum class PurgeQueues { Input, InputAndOutput };
-
-enum class InputWait {
-    Input,        // bytes can be read
-    HungUp,       // the device went away or reports an error; reading will fail
-    Interrupted,  // the event given to the wait was raised (an auto-reset one is lowered by it)
-    Timeout,
-    Failed,       // LastError() tells why
-};
 
 class CSerialDevice {
 public:
-    CSerialDevice();
+    CSerialDevice() = default;
     ~CSerialDevice();  // Close()
     CSerialDevice(const CSerialDevice&) = delete;
     CSerialDevice& operator=(const CSerialDevice&) = delete;
 
-    // Opens the device a port name names ("COM3", "\\.\COM12"; where devices
-    // have paths, a path too) for reading and writing, held against every other
-    // opener. All or nothing: on failure nothing is held and LastError() tells
-    // why. An open device is closed first.
-    bool Open(const std::string& portName);
+    // Takes a backend just opened; an open device is closed first. false, with
+    // LastError() the opening's error, when there is none. Time-outs start as
+    // none at all.
+    bool Open(DeviceOpening opening);
     bool IsOpen() const;
     // Writes kept settings back (RestoreSettings), gives up the hold and closes.
     // false when the system reported a failure to close; the device is let go
@@ -63,7 +55,7 @@ public:
 
     // The Win32 time-outs of the reads and writes that follow.
     bool SetTimeouts(const CommTimeouts& timeouts);
-    const CommTimeouts& GetTimeouts() const;
+    const CommTimeouts& GetTimeouts() const { return m_timeouts; }
 
     // ReadFile: up to `length` bytes under the time-outs in force (with reads
     // that return at once: what the driver holds, possibly nothing). With
@@ -98,8 +90,15 @@ public:
     int LastError() const;
 
 private:
-    struct Impl;  // the system's handle and kept settings
-    std::unique_ptr<Impl> m_pImpl;
+    // Takes the backend's error; always false.
+    bool Fail();
+    // A call on a closed device fails as the system would.
+    bool IsClosed();
+
+    std::unique_ptr<CDeviceBackend> m_backend;
+    CommTimeouts m_timeouts;
+    CDeadline m_lastByte = CDeadline::In(0);  // the reader's: when the last read's last byte came
+    std::atomic<int> m_nLastError{0};
 };
 
 }  // namespace quillon

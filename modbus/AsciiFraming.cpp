@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "device/SerialDevice.h"
 #include "modbus/ModbusCrc.h"
 #include "modbus/ModbusStatus.h"
 #include "platform/Deadline.h"
-#include "platform/SerialDevice.h"
 
 namespace quillon {
 

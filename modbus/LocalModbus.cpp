@@ -1,14 +1,15 @@
 #include "modbus/LocalModbus.h"
 
+#include "device/BaudRates.h"
 #include "modbus/AsciiFraming.h"
 #include "modbus/FrameDump.h"
 #include "modbus/ModbusStatus.h"
 #include "modbus/RtuFraming.h"
-#include "platform/BaudRates.h"
 #include "platform/Clock.h"
 #include "platform/Deadline.h"
-#include "platform/PortNames.h"
-#include "platform/SystemError.h"
+#include "ports/PortDevice.h"
+#include "ports/PortErrors.h"
+#include "ports/PortNames.h"
 
 #include <algorithm>
 
@@ -92,7 +93,7 @@ bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
 {
     const std::string plainName = PortLabel(m_nPortNumber);
     for (const std::string& name : {plainName, "\\\\.\\" + plainName}) {
-        if (!m_port.Open(name)) {
+        if (!m_port.Open(OpenPortDevice(name))) {
             m_strOpenError = DescribePortError(m_port.LastError());
             continue;
         }
@@ -100,7 +101,7 @@ bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
             m_strOpenError.clear();
             return true;
         }
-        m_strOpenError = "cannot set the line: " + DescribeSystemError(m_port.LastError());
+        m_strOpenError = "cannot set the line: " + DescribeDeviceError(m_port.LastError());
         m_port.Close();
         return false;
     }

@@ -4,9 +4,9 @@
 // It keeps the port, the lock, the settings and the transaction steps; what
 // differs between the two framings is asked of the one the mode chooses.
 
+#include "device/SerialDevice.h"
 #include "modbus/Modbus.h"
 #include "modbus/ModbusFraming.h"
-#include "platform/SerialDevice.h"
 
 #include <cstdint>
 #include <string>

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/CommTimeouts.h"
+#include "device/CommTimeouts.h"
 
 namespace quillon {
 

@@ -1,9 +1,9 @@
 #include "modbus/RtuFraming.h"
 
+#include "device/SerialDevice.h"
 #include "modbus/FrameDump.h"
 #include "modbus/ModbusCrc.h"
 #include "modbus/ModbusStatus.h"
-#include "platform/SerialDevice.h"
 
 namespace quillon {
 

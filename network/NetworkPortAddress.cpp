@@ -1,10 +1,9 @@
-#include "platform/NetworkPortAddress.h"
+#include "network/NetworkPortAddress.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/NetworkPortTable.h"
-#include "platform/PortNames.h"
+#include "platform/StrictNumber.h"
 
 namespace quillon {
 
@@ -35,9 +34,9 @@ bool IsIpv6Literal(const std::string& host)
 
 }  // namespace
 
-bool IsNetworkPortName(const std::string& name)
+bool IsNetworkPortUrl(const std::string& name)
 {
-    return name.find(kSeparator) != std::string::npos || IsNetworkPortSetting(name);
+    return name.find(kSeparator) != std::string::npos;
 }
 
 std::optional<NetworkPortAddress> ParseNetworkPortAddress(const std::string& url)
@@ -67,8 +66,8 @@ std::optional<NetworkPortAddress> ParseNetworkPortAddress(const std::string& url
     } else if (!IsHostName(host)) {
         return std::nullopt;
     }
-    const int port = DigitsValue(rest, colon + 1);
-    if (port < 1 || port > 65535)
+    uint64_t port = 0;
+    if (ReadStrictNumber(rest.substr(colon + 1), NumberBase::Decimal, 65535, port) != NumberRead::Ok || port < 1)
         return std::nullopt;
     address.host = host;
     address.service = std::to_string(port);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/NetworkPortErrors.h"
+#include "network/NetworkPortErrors.h"
 
 namespace quillon {
 
@@ -18,9 +18,8 @@ struct NetworkPortAddress {
     std::string service;  // the TCP port, as digits
 };
 
-// Whether a device name is meant as a URL (it holds "://", or it is the value
-// of a Ports setting); such a name is never a local device, valid or not.
-bool IsNetworkPortName(const std::string& name);
+// Whether a device name is written as a URL (it holds "://"), valid or not.
+bool IsNetworkPortUrl(const std::string& name);
 
 // The address of a valid URL (scheme in any letter case, port 1-65535).
 std::optional<NetworkPortAddress> ParseNetworkPortAddress(const std::string& url);

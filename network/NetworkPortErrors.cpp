@@ -1,4 +1,4 @@
-#include "platform/NetworkPortErrors.h"
+#include "network/NetworkPortErrors.h"
 
 namespace quillon {
 

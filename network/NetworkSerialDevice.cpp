@@ -1,4 +1,4 @@
-#include "platform/NetworkSerialDevice.h"
+#include "network/NetworkSerialDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,54 +6,12 @@
 #include <utility>
 
 #include "platform/Event.h"
-#include "platform/NetworkPortTable.h"
 
 namespace quillon {
 
 namespace {
 
 constexpr size_t kReceiveChunk = 4096;
-
-void AppendByteCommand(uint8_t command, uint8_t value, std::vector<uint8_t>& out)
-{
-    CTelnetComPort::AppendCommand(command, &value, 1, out);
-}
-
-std::vector<uint8_t> BigEndian(uint32_t value)
-{
-    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value)};
-}
-
-// The line in COM-PORT-OPTION values; false for a value it has none for.
-bool DataSizeValue(uint8_t dataBits, uint8_t& value)
-{
-    value = dataBits;
-    return dataBits >= 5 && dataBits <= 8;
-}
-
-bool ParityValue(uint8_t parity, uint8_t& value)
-{
-    value = static_cast<uint8_t>(parity + 1);  // none, odd, even, mark, space follow the same order
-    return parity <= PARITY_SPACE;
-}
-
-bool StopSizeValue(uint8_t stopBits, uint8_t& value)
-{
-    switch (stopBits) {
-    case STOP_BITS_ONE:
-        value = 1;
-        return true;
-    case STOP_BITS_TWO:
-        value = 2;
-        return true;
-    case STOP_BITS_ONE_AND_HALF:
-        value = 3;
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Start bit, data, parity and stop bits, in half bits.
 int64_t CharacterHalfBits(const SerialLineSettings& line)
@@ -62,25 +20,19 @@ int64_t CharacterHalfBits(const SerialLineSettings& line)
     return 2 * (1 + line.dataBits + (line.parity != PARITY_NONE ? 1 : 0)) + stopHalfBits;
 }
 
-// Flow control, DTR and RTS: answered by the server, but a server whose port
-// has no such lines (or that does not answer) does not fail the line, as a
-// local port without modem lines does not.
-void AppendControls(const SerialLineSettings& line, std::vector<uint8_t>& out)
+// The failure when the server sets another value than asked.
+int RefusalOf(uint8_t command)
 {
-    const uint8_t flow = line.flowControl;
-    AppendByteCommand(comport::kSetControl,
-                      (flow & FLOW_CTS_RTS)    ? comport::kHardwareOutbound
-                      : (flow & FLOW_XON_XOFF) ? comport::kXonXoffOutbound
-                                               : comport::kNoFlowOutbound,
-                      out);
-    AppendByteCommand(comport::kSetControl,
-                      (flow & FLOW_CTS_RTS)    ? comport::kHardwareInbound
-                      : (flow & FLOW_XON_XOFF) ? comport::kXonXoffInbound
-                                               : comport::kNoFlowInbound,
-                      out);
-    AppendByteCommand(comport::kSetControl, comport::kDtrOn, out);
-    if (!(flow & FLOW_CTS_RTS))
-        AppendByteCommand(comport::kSetControl, WantsRtsOn(line) ? comport::kRtsOn : comport::kRtsOff, out);
+    switch (command) {
+    case comport::kSetBaudRate:
+        return kNetworkPortBaudRateRefused;
+    case comport::kSetDataSize:
+        return kNetworkPortDataSizeRefused;
+    case comport::kSetParity:
+        return kNetworkPortParityRefused;
+    default:
+        return kNetworkPortStopSizeRefused;
+    }
 }
 
 }  // namespace
@@ -125,9 +77,9 @@ bool CNetworkSerialDevice::Negotiate()
     if (m_telnet.ComPortState() != ComPortControl::Accepted)
         return Fail(kNetworkPortNoLineControl);
     std::vector<uint8_t> commands;
-    AppendByteCommand(comport::kSetLineStateMask, 0, commands);
-    AppendByteCommand(comport::kSetModemStateMask, 0, commands);
-    AppendByteCommand(comport::kPurgeData, comport::kPurgeBoth, commands);
+    CTelnetComPort::AppendCommand(comport::kSetLineStateMask, 0, commands);
+    CTelnetComPort::AppendCommand(comport::kSetModemStateMask, 0, commands);
+    CTelnetComPort::AppendCommand(comport::kPurgeData, comport::kPurgeBoth, commands);
     m_telnet.ForgetAnswer(comport::kPurgeData);
     if (!SendAll(commands))
         return false;
@@ -169,54 +121,47 @@ bool CNetworkSerialDevice::SetLine(const SerialLineSettings& line)
 {
     if (!m_connection.IsOpen())
         return Fail(kNetworkPortNotOpen);
-    uint8_t dataSize = 0;
-    uint8_t parity = 0;
-    uint8_t stopSize = 0;
-    if (line.baudRate == 0 || !DataSizeValue(line.dataBits, dataSize) || !ParityValue(line.parity, parity) ||
-        !StopSizeValue(line.stopBits, stopSize))
+    std::vector<ComPortSetting> settings;
+    std::vector<uint8_t> controls;
+    if (!EncodeLine(line, settings, controls))
         return Fail(kNetworkPortNoSuchLine);
     // A raw port's line is the server's; the rate asked for is the best guess at it.
     m_nCharTimeUs = CharacterHalfBits(line) * 500000 / line.baudRate;
-    if (!IsTelnet())
-        return true;
-    const struct {
-        uint8_t command;
-        std::vector<uint8_t> value;
-        int refused;  // the failure when the server sets another value
-    } wanted[] = {
-        {comport::kSetBaudRate, BigEndian(line.baudRate), kNetworkPortBaudRateRefused},
-        {comport::kSetDataSize, {dataSize}, kNetworkPortDataSizeRefused},
-        {comport::kSetParity, {parity}, kNetworkPortParityRefused},
-        {comport::kSetStopSize, {stopSize}, kNetworkPortStopSizeRefused},
-    };
-    // The controls go first, the settings that must be confirmed last: their
-    // answers then follow every other.
-    std::vector<uint8_t> commands;
-    AppendControls(line, commands);
-    for (const auto& setting : wanted) {
+    return !IsTelnet() || ConfirmLine(settings, controls);
+}
+
+// Flow control, DTR and RTS are answered by the server, but a server whose
+// port has no such lines (or that does not answer) does not fail the line, as
+// a local port without modem lines does not. The controls go first, the
+// settings that must be confirmed last: their answers then follow every other.
+bool CNetworkSerialDevice::ConfirmLine(const std::vector<ComPortSetting>& settings,
+                                       const std::vector<uint8_t>& controls)
+{
+    std::vector<uint8_t> commands = controls;
+    for (const ComPortSetting& setting : settings) {
         CTelnetComPort::AppendCommand(setting.command, setting.value.data(), setting.value.size(), commands);
         m_telnet.ForgetAnswer(setting.command);
     }
     if (!SendAll(commands))
         return false;
-    const auto allAnswered = [this, &wanted] {
-        return std::all_of(std::begin(wanted), std::end(wanted),
-                           [this](const auto& setting) { return m_telnet.HasAnswer(setting.command); });
+    const auto allAnswered = [this, &settings] {
+        return std::all_of(settings.begin(), settings.end(),
+                           [this](const ComPortSetting& setting) { return m_telnet.HasAnswer(setting.command); });
     };
     if (!ExchangeUntil(CDeadline::In(kServerAnswerMs), allAnswered))
         return false;
     if (!allAnswered())
         return Fail(m_bHungUp ? m_connection.LastError() : kNetworkPortNotConfirmed);
-    for (const auto& setting : wanted) {
+    for (const ComPortSetting& setting : settings) {
         if (m_telnet.Answer(setting.command) != setting.value)
-            return Fail(setting.refused);
+            return Fail(RefusalOf(setting.command));
     }
     return true;
 }
 
-int64_t CNetworkSerialDevice::MinSilenceMs() const
+uint32_t CNetworkSerialDevice::MinFrameSilenceMs() const
 {
-    return kMinSilenceMs + kBurstChars * m_nCharTimeUs / 1000;
+    return static_cast<uint32_t>(kMinSilenceMs + kBurstChars * m_nCharTimeUs / 1000);
 }
 
 bool CNetworkSerialDevice::Pump()
@@ -303,40 +248,19 @@ void CNetworkSerialDevice::DropBuffered()
     m_nDataStart = 0;
 }
 
-bool CNetworkSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame)
+bool CNetworkSerialDevice::ReadHeld(uint8_t* buffer, size_t length, size_t& count)
 {
-    received = 0;
+    count = 0;
     if (!m_connection.IsOpen())
         return Fail(kNetworkPortNotOpen);
-    const CommTimeouts& t = m_timeouts;
-    const bool bIntervalLimit = t.HasReadInterval();
-    const CDeadline total = t.ReadDeadline(length);
-    bool bFrameStarted = continuesFrame;
-    while (received < length) {
-        if (Buffered() == 0)
-            Pump();  // what has arrived counts as held by the driver
-        const size_t count = TakeBuffered(buffer + received, length - received);
-        if (count > 0) {
-            received += count;
-            m_lastByte = CDeadline::In(std::max<int64_t>(t.readInterval, MinSilenceMs()));
-            bFrameStarted = true;
-            if (t.ReadsReturnAtOnce())
-                break;
-            continue;
-        }
-        if (m_bHungUp)
-            return Fail(m_connection.LastError());
-        const CDeadline wait = bFrameStarted && bIntervalLimit ? CDeadline::Earlier(total, m_lastByte) : total;
-        if (wait.HasPassed())
-            break;
-        const InputWait ready = WaitForInput(wait, nullptr);
-        if (ready == InputWait::Failed)
-            return false;
-    }
-    return true;
+    if (Buffered() == 0)
+        Pump();  // what has arrived counts as held by the driver
+    count = TakeBuffered(buffer, length);
+    return count > 0 || !m_bHungUp || Fail(m_connection.LastError());
 }
 
-bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt)
+bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, const CDeadline& deadline,
+                                 CEvent* interrupt)
 {
     written = 0;
     if (!m_connection.IsOpen())
@@ -349,7 +273,6 @@ bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& wri
     } else {
         encoded.assign(data, data + length);
     }
-    const CDeadline deadline = m_timeouts.WriteDeadline(length);
     std::lock_guard<std::mutex> lock(m_sendLock);
     bool failed = false;
     size_t sent = SendData(encoded, deadline, interrupt, failed);
@@ -383,8 +306,10 @@ InputWait CNetworkSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* 
     for (;;) {
         if (Buffered() > 0)
             return InputWait::Input;
-        if (m_bHungUp)
+        if (m_bHungUp) {
+            Fail(m_connection.LastError());
             return InputWait::HungUp;
+        }
         switch (m_connection.WaitReadable(deadline, interrupt)) {
         case CTcpConnection::Ready::Yes:
             if (!Pump())
@@ -410,7 +335,7 @@ bool CNetworkSerialDevice::Purge(PurgeQueues queues)
     if (!IsTelnet() || m_bHungUp)
         return true;
     std::vector<uint8_t> command;
-    AppendByteCommand(comport::kPurgeData, queues == PurgeQueues::Input ? comport::kPurgeReceived : comport::kPurgeBoth,
+    CTelnetComPort::AppendCommand(comport::kPurgeData, queues == PurgeQueues::Input ? comport::kPurgeReceived : comport::kPurgeBoth,
                       command);
     m_telnet.ForgetAnswer(comport::kPurgeData);
     if (!SendAll(command))
@@ -433,24 +358,12 @@ bool CNetworkSerialDevice::DrainOutput()
     return true;
 }
 
-int OpenNetworkPort(std::unique_ptr<CNetworkSerialDevice>& device, const std::string& url)
+DeviceOpening OpenNetworkDevice(const NetworkPortAddress& address)
 {
-    device.reset();
-    const std::optional<NetworkPortAddress> address = ParseNetworkPortAddress(url);
-    if (!address)
-        return IsNetworkPortSetting(url) ? kNetworkPortBadSetting : kNetworkPortBadAddress;
-    auto opened = std::make_unique<CNetworkSerialDevice>(*address);
-    if (!opened->Open())
-        return opened->LastError() != 0 ? opened->LastError() : kNetworkPortClosedByServer;
-    device = std::move(opened);
-    return 0;
-}
-
-bool CloseNetworkPort(std::unique_ptr<CNetworkSerialDevice>& device)
-{
-    const bool closed = device->Close();
-    device.reset();
-    return closed;
+    auto device = std::make_unique<CNetworkSerialDevice>(address);
+    if (!device->Open())
+        return {nullptr, device->LastError() != 0 ? device->LastError() : kNetworkPortClosedByServer};
+    return {std::move(device), 0};
 }
 
 }  // namespace quillon

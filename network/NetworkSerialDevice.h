@@ -1,10 +1,10 @@
 #pragma once
-// A serial port on a device server, with the serial device's contract: the
-// same line settings, reads under the same time-outs, the same interruptible
-// wait, and a dropped connection read as a hang-up. rfc2217:// sets the line
-// through the server and has each setting confirmed; socket:// passes bytes
-// as they are and leaves the line to the server. Every Open is a new
-// connection and every Close ends it, so the server's port is free between.
+// A serial port on a device server, a backend of the serial device: the same
+// line settings, the same interruptible wait, and a dropped connection read
+// as a hang-up. rfc2217:// sets the line through the server and has each
+// setting confirmed; socket:// passes bytes as they are and leaves the line to
+// the server. Every open is a new connection and every Close ends it, so the
+// server's port is free between.
 //
 // Threads: as the serial device: one reads and waits while another writes.
 // Answers the reader owes the server go out between whole writes.
@@ -12,39 +12,39 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
-#include "platform/CommTimeouts.h"
+#include "device/DeviceBackend.h"
+#include "device/SerialLineSettings.h"
+#include "network/NetworkPortAddress.h"
+#include "network/TcpConnection.h"
+#include "network/TelnetComPort.h"
 #include "platform/Deadline.h"
-#include "platform/NetworkPortAddress.h"
-#include "platform/SerialDevice.h"
-#include "platform/SerialLineSettings.h"
-#include "platform/TcpConnection.h"
-#include "platform/TelnetComPort.h"
 
 namespace quillon {
 
-class CNetworkSerialDevice {
+class CNetworkSerialDevice final : public CDeviceBackend {
 public:
     explicit CNetworkSerialDevice(NetworkPortAddress address);
-    CNetworkSerialDevice(const CNetworkSerialDevice&) = delete;
-    CNetworkSerialDevice& operator=(const CNetworkSerialDevice&) = delete;
 
     // Connects, agrees on the options and purges the server's buffers.
     bool Open();
-    bool Close();
-    bool SetLine(const SerialLineSettings& line);
-    void SetTimeouts(const CommTimeouts& timeouts) { m_timeouts = timeouts; }
-    bool Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame);
-    bool Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt);
-    InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt);
-    bool Purge(PurgeQueues queues);
-    bool DrainOutput();
-    size_t OutputQueueLength() const { return m_connection.UnsentBytes(); }
-    int LastError() const { return m_nLastError; }
+    bool Close() override;
+    // The server keeps its port's settings, and takes them back at the end.
+    bool SaveSettings() override { return true; }
+    bool RestoreSettings() override { return true; }
+    bool SetLine(const SerialLineSettings& line) override;
+    bool ReadHeld(uint8_t* buffer, size_t length, size_t& count) override;
+    bool Write(const uint8_t* data, size_t length, size_t& written, const CDeadline& deadline,
+               CEvent* interrupt) override;
+    InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt) override;
+    bool Purge(PurgeQueues queues) override;
+    bool DrainOutput() override;
+    size_t OutputQueueLength() const override { return m_connection.UnsentBytes(); }
+    // The shortest silence that ends a frame on the line last set.
+    uint32_t MinFrameSilenceMs() const override;
+    int LastError() const override { return m_nLastError; }
 
     // Limits of the exchanges with the server.
     static constexpr int64_t kConnectMs = 5000;
@@ -58,9 +58,6 @@ public:
     // kBurstChars characters on the line plus kMinSilenceMs.
     static constexpr int64_t kMinSilenceMs = 100;
     static constexpr int64_t kBurstChars = 64;
-
-    // The shortest silence that ends a frame on the line last set.
-    int64_t MinSilenceMs() const;
 
 private:
     bool IsTelnet() const { return m_address.kind == NetworkPortAddress::Kind::Rfc2217; }
@@ -76,6 +73,8 @@ private:
     template <typename Done>
     bool ExchangeUntil(const CDeadline& deadline, Done done);
     bool Negotiate();
+    // Sends the line's settings and has each confirmed.
+    bool ConfirmLine(const std::vector<ComPortSetting>& settings, const std::vector<uint8_t>& controls);
     size_t SendData(const std::vector<uint8_t>& encoded, const CDeadline& deadline, CEvent* interrupt, bool& failed);
 
     NetworkPortAddress m_address;
@@ -87,16 +86,11 @@ private:
     size_t m_nDataStart = 0;
     bool m_bHungUp = false;         // the reader's
     bool m_bPurgeAnswered = false;  // the server answers PURGE-DATA
-    CommTimeouts m_timeouts;
-    CDeadline m_lastByte = CDeadline::In(0);  // when the last read delivered its last byte
-    int64_t m_nCharTimeUs = 0;                // one character on the line last set
+    int64_t m_nCharTimeUs = 0;      // one character on the line last set
     std::atomic<int> m_nLastError{0};
 };
 
-// The serial device's way to a network port: opens the port a URL names into
-// `device` (left empty on failure). 0, or the error number.
-int OpenNetworkPort(std::unique_ptr<CNetworkSerialDevice>& device, const std::string& url);
-// Ends the connection and lets the device go.
-bool CloseNetworkPort(std::unique_ptr<CNetworkSerialDevice>& device);
+// Opens the port at a device server's address.
+DeviceOpening OpenNetworkDevice(const NetworkPortAddress& address);
 
 }  // namespace quillon

@@ -1,4 +1,4 @@
-#include "platform/TelnetComPort.h"
+#include "network/TelnetComPort.h"
 
 namespace quillon {
 
@@ -16,7 +16,79 @@ void AppendVerb(std::vector<uint8_t>& out, uint8_t verb, uint8_t option)
     out.push_back(option);
 }
 
+std::vector<uint8_t> BigEndian(uint32_t value)
+{
+    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+            static_cast<uint8_t>(value)};
+}
+
+bool DataSizeValue(uint8_t dataBits, uint8_t& value)
+{
+    value = dataBits;
+    return dataBits >= 5 && dataBits <= 8;
+}
+
+bool ParityValue(uint8_t parity, uint8_t& value)
+{
+    value = static_cast<uint8_t>(parity + 1);  // none, odd, even, mark, space follow the same order
+    return parity <= PARITY_SPACE;
+}
+
+bool StopSizeValue(uint8_t stopBits, uint8_t& value)
+{
+    switch (stopBits) {
+    case STOP_BITS_ONE:
+        value = 1;
+        return true;
+    case STOP_BITS_TWO:
+        value = 2;
+        return true;
+    case STOP_BITS_ONE_AND_HALF:
+        value = 3;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Flow control, DTR and RTS.
+void AppendControls(const SerialLineSettings& line, std::vector<uint8_t>& out)
+{
+    const uint8_t flow = line.flowControl;
+    CTelnetComPort::AppendCommand(comport::kSetControl,
+                                  (flow & FLOW_CTS_RTS)    ? comport::kHardwareOutbound
+                                  : (flow & FLOW_XON_XOFF) ? comport::kXonXoffOutbound
+                                                           : comport::kNoFlowOutbound,
+                                  out);
+    CTelnetComPort::AppendCommand(comport::kSetControl,
+                                  (flow & FLOW_CTS_RTS)    ? comport::kHardwareInbound
+                                  : (flow & FLOW_XON_XOFF) ? comport::kXonXoffInbound
+                                                           : comport::kNoFlowInbound,
+                                  out);
+    CTelnetComPort::AppendCommand(comport::kSetControl, comport::kDtrOn, out);
+    if (!(flow & FLOW_CTS_RTS))
+        CTelnetComPort::AppendCommand(comport::kSetControl, WantsRtsOn(line) ? comport::kRtsOn : comport::kRtsOff, out);
+}
+
 }  // namespace
+
+bool EncodeLine(const SerialLineSettings& line, std::vector<ComPortSetting>& settings, std::vector<uint8_t>& controls)
+{
+    uint8_t dataSize = 0;
+    uint8_t parity = 0;
+    uint8_t stopSize = 0;
+    if (line.baudRate == 0 || !DataSizeValue(line.dataBits, dataSize) || !ParityValue(line.parity, parity) ||
+        !StopSizeValue(line.stopBits, stopSize))
+        return false;
+    settings = {
+        {comport::kSetBaudRate, BigEndian(line.baudRate)},
+        {comport::kSetDataSize, {dataSize}},
+        {comport::kSetParity, {parity}},
+        {comport::kSetStopSize, {stopSize}},
+    };
+    AppendControls(line, controls);
+    return true;
+}
 
 bool CTelnetComPort::WeOffer(uint8_t option)
 {

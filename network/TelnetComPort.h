@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "device/SerialLineSettings.h"
+
 namespace quillon {
 
 namespace telnet {
@@ -70,6 +72,17 @@ constexpr uint8_t kPurgeReceived = 1;
 constexpr uint8_t kPurgeBoth = 3;
 }  // namespace comport
 
+// One line setting the server must confirm with the value asked for.
+struct ComPortSetting {
+    uint8_t command = 0;
+    std::vector<uint8_t> value;
+};
+
+// A line in COM-PORT-OPTION values: the rate, data size, parity and stop size
+// as settings to confirm, and the controls (flow control, DTR, RTS) appended
+// to `controls` as commands. false for a value the option has none for.
+bool EncodeLine(const SerialLineSettings& line, std::vector<ComPortSetting>& settings, std::vector<uint8_t>& controls);
+
 // Where the server stands on the COM-PORT-OPTION.
 enum class ComPortControl { Pending, Accepted, Refused };
 
@@ -91,6 +104,10 @@ public:
 
     // Appends one COM-PORT-OPTION command (IAC SB 44 command value IAC SE).
     static void AppendCommand(uint8_t command, const uint8_t* value, size_t count, std::vector<uint8_t>& out);
+    static void AppendCommand(uint8_t command, uint8_t value, std::vector<uint8_t>& out)
+    {
+        AppendCommand(command, &value, 1, out);
+    }
 
     ComPortControl ComPortState() const { return m_comPort; }
 

@@ -12,9 +12,9 @@ int LastSystemError();
 // The system's own text for an error number.
 std::string DescribeSystemError(int error);
 
-// The same for a failure to open or use a serial port, with what the person can
-// do about the failures that are not the device's fault: no permission (the
-// group that may use serial ports) and a port that another program holds.
-std::string DescribePortError(int error);
+// The system's error numbers for a call on a closed handle and for a name
+// that names nothing.
+int BadHandleError();
+int NotFoundError();
 
 }  // namespace quillon

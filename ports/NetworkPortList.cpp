@@ -1,9 +1,9 @@
-#include "serial/NetworkPortList.h"
+#include "ports/NetworkPortList.h"
 
 #include <string>
 
-#include "platform/NetworkPortTable.h"
-#include "platform/PortNames.h"
+#include "ports/NetworkPortTable.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

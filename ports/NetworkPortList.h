@@ -3,7 +3,7 @@
 // port lists: by their friendly names, which end with the URL as a local
 // port's end with its device name.
 
-#include "serial/SerialPortDiscovery.h"
+#include "ports/SerialPortDiscovery.h"
 
 namespace quillon {
 

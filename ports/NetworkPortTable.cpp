@@ -1,9 +1,9 @@
-#include "platform/NetworkPortTable.h"
+#include "ports/NetworkPortTable.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 
@@ -49,11 +49,6 @@ NetworkPortEntry ParseNetworkPortValue(int comNumber, const std::string& value)
     if (blank != std::string::npos)
         entry.strFriendlyName = Unquoted(Trimmed(text.substr(blank)));
     return entry;
-}
-
-void LoadNetworkPortSettings(const std::string& settingsLocation)
-{
-    SetNetworkPortSettings(ReadPortsGroup(settingsLocation));
 }
 
 void SetNetworkPortSettings(const std::vector<std::pair<std::string, std::string>>& group)

@@ -19,12 +19,8 @@ struct NetworkPortEntry {
     std::string strFriendlyName;  // empty when none was given
 };
 
-// Reads the Ports group kept at `settingsLocation` (the settings file, or the
-// registry key of the program) into the process's table; a missing group
-// leaves it empty.
-void LoadNetworkPortSettings(const std::string& settingsLocation);
-
-// The same from the group's (name, value) pairs, however they were read.
+// Fills the process's table from the group's (name, value) pairs, as the
+// settings store reads them (CSettingsStore::GetPortsGroup).
 void SetNetworkPortSettings(const std::vector<std::pair<std::string, std::string>>& group);
 
 // The table, in COM-number order.
@@ -39,8 +35,5 @@ bool IsNetworkPortSetting(const std::string& url);
 
 // One value of the group: the URL, then after white space the friendly name.
 NetworkPortEntry ParseNetworkPortValue(int comNumber, const std::string& value);
-
-// The system's part: the group's entries as (name, value) pairs.
-std::vector<std::pair<std::string, std::string>> ReadPortsGroup(const std::string& settingsLocation);
 
 }  // namespace quillon

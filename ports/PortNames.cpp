@@ -1,4 +1,4 @@
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 #include "platform/StrictNumber.h"
 
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/NetworkPortAddress.h"
-#include "platform/NetworkPortTable.h"
+#include "network/NetworkPortAddress.h"
+#include "ports/NetworkPortTable.h"
 
 namespace quillon {
 
@@ -32,6 +32,11 @@ int DigitsValue(const std::string& text, size_t from)
     const std::string digits = from < text.size() ? text.substr(from) : std::string();
     return ReadStrictNumber(digits, NumberBase::Decimal, INT_MAX, number) == NumberRead::Ok ? static_cast<int>(number)
                                                                                            : -1;
+}
+
+bool IsNetworkPortName(const std::string& name)
+{
+    return IsNetworkPortUrl(name) || IsNetworkPortSetting(name);
 }
 
 int ComNumberFromPortName(const std::string& portName)

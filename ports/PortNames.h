@@ -11,6 +11,10 @@ namespace quillon {
 // Device path for a port name, or empty when it names no device.
 std::string ResolvePortName(const std::string& portName);
 
+// Whether a device name is meant as a port on a device server (a URL, or the
+// value of a Ports setting); such a name is never a local device, valid or not.
+bool IsNetworkPortName(const std::string& name);
+
 // Device path for a port number, or empty when it names no device.
 std::string DevicePathForComNumber(int comNumber);
 

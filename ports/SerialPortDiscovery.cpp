@@ -1,4 +1,4 @@
-#include "serial/SerialPortDiscovery.h"
+#include "ports/SerialPortDiscovery.h"
 
 #include <strings.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/MessageReceiver.h"
+#include "core/MessageReceiver.h"
 
 namespace quillon {
 

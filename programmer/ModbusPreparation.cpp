@@ -6,7 +6,7 @@
 #include "core/ProductCatalogue.h"
 #include "modbus/LocalModbus.h"
 #include "modbus/ModbusLineSetup.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 #include "programmer/CancellableWait.h"
 #include "programmer/PortOpenReason.h"
 

@@ -1,6 +1,6 @@
 #include "programmer/PortOpenReason.h"
 
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

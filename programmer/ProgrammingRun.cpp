@@ -4,8 +4,8 @@
 
 #include "core/ProductCatalogue.h"
 #include "platform/Clock.h"
-#include "platform/PortNames.h"
 #include "platform/TextFile.h"
+#include "ports/PortNames.h"
 #include "programmer/AttentionHandshake.h"
 #include "programmer/ModbusPreparation.h"
 #include "programmer/PortCallTimeouts.h"

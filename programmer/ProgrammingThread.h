@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageReceiver.h"
 #include "platform/Thread.h"
 #include "programmer/RunState.h"
 

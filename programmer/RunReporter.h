@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/MessageReceiver.h"
+#include "core/MessageReceiver.h"
 #include "programmer/RunFailures.h"
 
 namespace quillon {

@@ -4,7 +4,7 @@
 
 #include "core/ExitCodes.h"
 #include "core/ProductCatalogue.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 #include "programmer/OperatorLine.h"
 #include "programmer/ProgrammerMessages.h"
 

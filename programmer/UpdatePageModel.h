@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/AppDiagnostics.h"
+#include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageReceiver.h"
 #include "programmer/FailureReason.h"
 
 namespace quillon {

@@ -44,15 +44,9 @@ run() {
 }
 
 # Reading a file, as the reader and the option parser do.
-file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp
-  platform/NetworkPortErrors.cpp)
+file_parts=(platform/ReadOnlyFile.cpp platform/posix/ReadOnlyFile.cpp platform/posix/SystemError.cpp)
 # The serial device, which the Modbus framings read replies from.
-serial_device_parts=(platform/posix/SerialDevice.cpp platform/posix/TermiosLine.cpp platform/posix/LineSpeed.cpp
-  platform/posix/LowLatencyMode.cpp platform/posix/Event.cpp platform/Deadline.cpp platform/PortNames.cpp
-  platform/posix/PortNames.cpp platform/StrictNumber.cpp platform/posix/SystemError.cpp
-  platform/NetworkSerialDevice.cpp platform/NetworkPortAddress.cpp platform/NetworkPortTable.cpp
-  platform/NetworkPortErrors.cpp platform/TelnetComPort.cpp platform/posix/TcpConnection.cpp platform/posix/PollUntil.cpp
-  platform/posix/PortsGroup.cpp)
+serial_device_parts=(device/SerialDevice.cpp platform/Deadline.cpp platform/posix/SystemError.cpp)
 
 build firmware-reader-fuzz tests/fuzz/FirmwareReaderFuzz.cpp core/FirmwareFile.cpp core/Crc16.cpp "${file_parts[@]}"
 build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/RtuFraming.cpp \
@@ -60,9 +54,9 @@ build modbus-reply-fuzz tests/fuzz/ModbusReplyFuzz.cpp modbus/Modbus.cpp modbus/
   modbus/ModbusStatus.cpp "${serial_device_parts[@]}" \
   platform/Clock.cpp platform/posix/LocalTime.cpp
 build option-parser-fuzz tests/fuzz/OptionParserFuzz.cpp core/OptionParser.cpp core/CommandLineSplit.cpp \
-  core/NumberReaders.cpp core/ResetRequest.cpp core/Usage.cpp core/ProgramOptions.cpp platform/MessageBox.cpp \
+  core/NumberReaders.cpp core/ResetRequest.cpp core/Usage.cpp core/ProgramOptions.cpp core/MessageBox.cpp \
   platform/CommandLineText.cpp platform/posix/CommandLineText.cpp modbus/ModbusCrc.cpp "${file_parts[@]}"
-build telnet-comport-fuzz tests/fuzz/TelnetComPortFuzz.cpp platform/TelnetComPort.cpp
+build telnet-comport-fuzz tests/fuzz/TelnetComPortFuzz.cpp network/TelnetComPort.cpp
 
 run firmware-reader-fuzz 8192 tests/fuzz/reader-corpus
 run modbus-reply-fuzz 4096 tests/fuzz/modbus-corpus

@@ -2,9 +2,11 @@
 
 #include <system_error>
 
-#include "platform/BaudRates.h"
-#include "platform/PortNames.h"
+#include "device/BaudRates.h"
 #include "platform/SystemError.h"
+#include "ports/PortDevice.h"
+#include "ports/PortErrors.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 
@@ -97,7 +99,7 @@ int CComPort::Open(const std::string& deviceName, int baudRate)
 
 bool CComPort::OpenDevice(const std::string& deviceName)
 {
-    if (m_hPort.Open(deviceName))
+    if (m_hPort.Open(OpenPortDevice(deviceName)))
         return true;
     Failure(kCannotOpen, m_hPort.LastError());
     const std::string path = ResolvePortName(deviceName);

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "device/SerialDevice.h"
 #include "platform/Event.h"
-#include "platform/SerialDevice.h"
 #include "serial/PortTrace.h"
 #include "serial/RxBuffer.h"
 #include "serial/RxPump.h"

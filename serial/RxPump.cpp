@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "device/SerialDevice.h"
 #include "platform/Deadline.h"
-#include "platform/SerialDevice.h"
-#include "platform/SystemError.h"
+#include "ports/PortErrors.h"
 #include "serial/PortSync.h"
 #include "serial/PortTrace.h"
 #include "serial/RxBuffer.h"
@@ -94,7 +94,7 @@ CRxPump::RxWake CRxPump::WaitForRxOrLeave(CEvent& leave)
     }
     const int error = m_device.LastError();
     m_trace.Trace("* Error: ComPortRxThread() 0x%#08lx: %s\n", static_cast<unsigned long>(error),
-                  DescribeSystemError(error).c_str());
+                  DescribeDeviceError(error).c_str());
     return RxWake::Failed;
 }
 
@@ -129,7 +129,7 @@ int CRxPump::ReadSpBytes(int count, uint8_t* buffer)
         return static_cast<int>(received);
     // Win32's system texts end with a line break; these do not.
     if (m_trace.IsOn())
-        m_trace.Trace("ReadFile error: %s\n", DescribeSystemError(m_device.LastError()).c_str());
+        m_trace.Trace("ReadFile error: %s\n", DescribeDeviceError(m_device.LastError()).c_str());
     return -3;
 }
 

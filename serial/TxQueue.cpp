@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/SerialDevice.h"
+#include "device/SerialDevice.h"
 #include "serial/PortSync.h"
 #include "serial/PortTrace.h"
 

@@ -19,7 +19,8 @@ class CSettingsStore {
 public:
     explicit CSettingsStore(std::string applicationName);
 
-    // Where the values live, for messages: the file, or the registry key.
+    // Where the values live: the file ($XDG_CONFIG_HOME, ~/.config when it
+    // is unset, worked out at every call), or the registry key.
     std::string FilePath() const;
 
     // The value, or the default when it is missing or not a number.

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "core/ExitCodes.h"
+#include "core/MessageBox.h"
 #include "platform/CommandLineText.h"
-#include "platform/MessageBox.h"
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
+#include "ui/model/WizardTexts.h"
 #include "ui/PageSet.h"
 #include "ui/PropertySheetMainWindow.h"
 #include "ui/Resources.h"
-#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 

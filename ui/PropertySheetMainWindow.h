@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QWizard>
 
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "ui/model/WizardButtons.h"
 
 class QPushButton;

@@ -2,7 +2,7 @@
 // The wizard's message boxes: QMessageBox over the active window, titled with
 // the loader's caption.
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace quillon {
 

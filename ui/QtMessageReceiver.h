@@ -4,7 +4,7 @@
 
 #include <QEvent>
 
-#include "platform/MessageReceiver.h"
+#include "core/MessageReceiver.h"
 
 class QObject;
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "serial/SerialPortDiscovery.h"
-#include "ui/WizPage.h"
+#include "ports/SerialPortDiscovery.h"
 #include "ui/model/PortPageModel.h"
+#include "ui/WizPage.h"
 
 class QComboBox;
 class QLabel;

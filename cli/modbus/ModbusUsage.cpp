@@ -1,6 +1,6 @@
 #include "cli/modbus/ModbusUsage.h"
 
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

@@ -4,11 +4,10 @@
 #include "cli/modbus/ModbusRequestRunner.h"
 #include "cli/modbus/ModbusUsage.h"
 #include "core/ExitCodes.h"
+#include "core/Settings.h"
 #include "modbus/LocalModbus.h"
 #include "modbus/ModbusLineSetup.h"
-#include "platform/NetworkPortTable.h"
-#include "platform/PortNames.h"
-#include "platform/SettingsLocation.h"
+#include "ports/PortNames.h"
 
 #include <iostream>
 
@@ -42,7 +41,7 @@ int main(int argc, char** argv)
         return quillon::kExitSuccess;
     }
     // Ports on device servers named in this program's settings.
-    quillon::LoadNetworkPortSettings(quillon::SettingsLocation("quillon-modbus"));
+    quillon::LoadNetworkPorts(quillon::CSettingsStore("quillon-modbus"));
     quillon::CLocalModbus modbus;
     modbus.SetRetries(command.retries);
     if (!quillon::OpenModbusLine(modbus, LineOf(command))) {

@@ -1,4 +1,4 @@
-#include "platform/posix/LineSpeed.h"
+#include "device/posix/LineSpeed.h"
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>

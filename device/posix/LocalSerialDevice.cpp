@@ -1,4 +1,4 @@
-#include "platform/SerialDevice.h"
+#include "device/LocalSerialDevice.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,54 +11,15 @@
 #include <atomic>
 #include <cerrno>
 
+#include "device/posix/LineSpeed.h"
+#include "device/posix/LowLatencyMode.h"
+#include "device/posix/TermiosLine.h"
 #include "platform/Deadline.h"
 #include "platform/Event.h"
-#include "platform/NetworkSerialDevice.h"
-#include "platform/PortNames.h"
-#include "platform/UniqueFd.h"
-#include "platform/posix/LineSpeed.h"
-#include "platform/posix/LowLatencyMode.h"
 #include "platform/posix/PollUntil.h"
-#include "platform/posix/TermiosLine.h"
+#include "platform/UniqueFd.h"
 
 namespace quillon {
-
-struct CSerialDevice::Impl {
-    UniqueFd fd;
-    // What WaitForInput waits on: the device, and the interrupting event of
-    // the last wait. Kept from wait to wait, so a wait does not register and
-    // unregister both with the system every time, as poll() would.
-    UniqueFd waitSet;
-    UniqueFd watchedInterrupt;      // our own copy of its descriptor
-    uint64_t waitSetInterrupt = 0;  // the event's identity; 0: none
-    // The time-outs of Win32 live in the line settings here (VMIN and VTIME),
-    // so they are kept and written back with them.
-    CSavedLineSettings savedLine;
-    CLowLatencyMode lowLatency;
-    CommTimeouts timeouts;
-    CDeadline lastByte = CDeadline::In(0);  // when the last read delivered its last byte
-    std::atomic<int> lastError{0};
-    // A port on a device server, while one is open; everything then goes to it.
-    std::unique_ptr<CNetworkSerialDevice> network;
-
-    bool Fail()
-    {
-        lastError = errno;
-        return false;
-    }
-
-    // The wait set watching `interrupt` (none: nullptr) besides the device.
-    bool WatchOnly(CEvent* interrupt);
-
-    // A call on a closed device fails as the system would.
-    bool IsClosed()
-    {
-        if (fd.IsValid())
-            return false;
-        lastError = EBADF;
-        return true;
-    }
-};
 
 namespace {
 
@@ -106,228 +67,159 @@ private:
     bool m_bKeep = false;
 };
 
-}  // namespace
+// A tty: non-blocking reads and writes, waits on epoll.
+class CTtyDevice final : public CDeviceBackend {
+public:
+    CTtyDevice(UniqueFd fd, UniqueFd waitSet) : m_fd(std::move(fd)), m_waitSet(std::move(waitSet)) {}
+    ~CTtyDevice() override { Close(); }
+
+    bool Close() override;
+    bool SaveSettings() override { return m_savedLine.Save(m_fd.Get()) || Fail(); }
+    bool RestoreSettings() override;
+    bool SetLine(const SerialLineSettings& line) override;
+    bool ReadHeld(uint8_t* buffer, size_t length, size_t& count) override;
+    bool Write(const uint8_t* data, size_t length, size_t& written, const CDeadline& deadline,
+               CEvent* interrupt) override;
+    InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt) override;
+    bool Purge(PurgeQueues queues) override;
+    bool DrainOutput() override { return ::tcdrain(m_fd.Get()) == 0 || Fail(); }
+    size_t OutputQueueLength() const override;
+    uint32_t MinFrameSilenceMs() const override { return 0; }
+    int LastError() const override { return m_nLastError; }
+
+private:
+    bool Fail()
+    {
+        m_nLastError = errno;
+        return false;
+    }
+    // The wait set watching `interrupt` (none: nullptr) besides the device.
+    bool WatchOnly(CEvent* interrupt);
+
+    UniqueFd m_fd;
+    // What WaitForInput waits on: the device, and the interrupting event of
+    // the last wait. Kept from wait to wait, so a wait does not register and
+    // unregister both with the system every time, as poll() would.
+    UniqueFd m_waitSet;
+    UniqueFd m_watchedInterrupt;      // our own copy of its descriptor
+    uint64_t m_nWaitSetInterrupt = 0;  // the event's identity; 0: none
+    // The line and its VMIN and VTIME, written back when the device closes.
+    CSavedLineSettings m_savedLine;
+    CLowLatencyMode m_lowLatency;
+    std::atomic<int> m_nLastError{0};
+};
 
 // The set holds its own copy of the interrupt's descriptor: the event may be
 // gone by the next wait (and its number given to another file), and it may
 // be closed by its owner while another thread waits here. The identity, not
 // the number, says whether the set is up to date.
-bool CSerialDevice::Impl::WatchOnly(CEvent* interrupt)
+bool CTtyDevice::WatchOnly(CEvent* interrupt)
 {
     const uint64_t wanted = interrupt != nullptr ? interrupt->Identity() : 0;
-    if (wanted == waitSetInterrupt)
+    if (wanted == m_nWaitSetInterrupt)
         return true;
     // A failed removal leaves the set as it was, so a wait never sees an
     // event it was not given.
-    if (watchedInterrupt.IsValid()) {
-        if (::epoll_ctl(waitSet.Get(), EPOLL_CTL_DEL, watchedInterrupt.Get(), nullptr) != 0 && errno != ENOENT)
+    if (m_watchedInterrupt.IsValid()) {
+        if (::epoll_ctl(m_waitSet.Get(), EPOLL_CTL_DEL, m_watchedInterrupt.Get(), nullptr) != 0 && errno != ENOENT)
             return false;
-        watchedInterrupt.Close();
+        m_watchedInterrupt.Close();
     }
-    waitSetInterrupt = 0;
+    m_nWaitSetInterrupt = 0;
     if (interrupt == nullptr)
         return true;
     UniqueFd copy(::fcntl(interrupt->Descriptor(), F_DUPFD_CLOEXEC, 0));
-    if (!copy.IsValid() || !AddToWaitSet(waitSet.Get(), copy.Get(), kInterruptTag))
+    if (!copy.IsValid() || !AddToWaitSet(m_waitSet.Get(), copy.Get(), kInterruptTag))
         return false;
-    watchedInterrupt = std::move(copy);
-    waitSetInterrupt = wanted;
+    m_watchedInterrupt = std::move(copy);
+    m_nWaitSetInterrupt = wanted;
     return true;
 }
 
-CSerialDevice::CSerialDevice() : m_pImpl(std::make_unique<Impl>()) {}
-
-CSerialDevice::~CSerialDevice()
+bool CTtyDevice::Close()
 {
-    Close();
-}
-
-bool CSerialDevice::Open(const std::string& portName)
-{
-    Close();
-    Impl& d = *m_pImpl;
-    const std::string path = ResolvePortName(portName);
-    if (path.empty()) {
-        d.lastError = ENOENT;  // a name that names no device
-        return false;
-    }
-    if (IsNetworkPortName(path)) {
-        d.lastError = OpenNetworkPort(d.network, path);
-        return d.lastError == 0;
-    }
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    // The advisory lock keeps out other programs that honour it (and root, whom
-    // TIOCEXCL does not stop); TIOCEXCL keeps out everyone else.
-    if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.Get(), TIOCEXCL) != 0)
-        return d.Fail();
-    ExclusiveClaim claim(fd.Get());
-    termios probe{};
-    if (::tcgetattr(fd.Get(), &probe) != 0)
-        return d.Fail();  // not a serial device
-    UniqueFd waitSet(::epoll_create1(EPOLL_CLOEXEC));
-    if (!waitSet.IsValid() || !AddToWaitSet(waitSet.Get(), fd.Get(), kDeviceTag))
-        return d.Fail();
-    claim.Keep();
-    d.fd = std::move(fd);
-    d.waitSet = std::move(waitSet);
-    d.watchedInterrupt.Close();
-    d.waitSetInterrupt = 0;
-    d.timeouts = CommTimeouts{};
-    d.lastError = 0;
-    return true;
-}
-
-bool CSerialDevice::IsOpen() const
-{
-    return m_pImpl->fd.IsValid() || m_pImpl->network;
-}
-
-bool CSerialDevice::Close()
-{
-    Impl& d = *m_pImpl;
-    if (d.network)
-        return CloseNetworkPort(d.network);
-    if (!d.fd.IsValid())
+    if (!m_fd.IsValid())
         return true;
     RestoreSettings();
-    [[maybe_unused]] const int released = ::ioctl(d.fd.Get(), TIOCNXCL);
-    d.watchedInterrupt.Close();
-    d.waitSet.Close();
-    return d.fd.Close() == 0 || d.Fail();
+    [[maybe_unused]] const int released = ::ioctl(m_fd.Get(), TIOCNXCL);
+    m_watchedInterrupt.Close();
+    m_waitSet.Close();
+    return m_fd.Close() == 0 || Fail();
 }
 
-bool CSerialDevice::SaveSettings()
+bool CTtyDevice::RestoreSettings()
 {
-    if (m_pImpl->network)
-        return true;  // the server keeps its port's settings, and takes them back at the end
-    Impl& d = *m_pImpl;
-    return d.savedLine.Save(d.fd.Get()) || d.Fail();
+    m_lowLatency.Restore(m_fd.Get());
+    return m_savedLine.Restore(m_fd.Get()) || Fail();
 }
 
-bool CSerialDevice::RestoreSettings()
+bool CTtyDevice::SetLine(const SerialLineSettings& line)
 {
-    if (m_pImpl->network)
-        return true;  // the server keeps its port's settings, and takes them back at the end
-    Impl& d = *m_pImpl;
-    d.lowLatency.Restore(d.fd.Get());
-    return d.savedLine.Restore(d.fd.Get()) || d.Fail();
-}
-
-bool CSerialDevice::SetLine(const SerialLineSettings& line)
-{
-    if (m_pImpl->network)
-        return m_pImpl->network->SetLine(line);
-    Impl& d = *m_pImpl;
     errno = EINVAL;  // a value without a termios form
-    if (!ApplyLine(d.fd.Get(), line))
-        return d.Fail();
+    if (!ApplyLine(m_fd.Get(), line))
+        return Fail();
     // Devices without modem lines (pseudo-terminals, some USB bridges) refuse
     // these; the line works without them.
     int dtr = TIOCM_DTR;
     int rts = TIOCM_RTS;
-    [[maybe_unused]] const int dtrSet = ::ioctl(d.fd.Get(), TIOCMBIS, &dtr);
-    [[maybe_unused]] const int rtsSet = ::ioctl(d.fd.Get(), WantsRtsOn(line) ? TIOCMBIS : TIOCMBIC, &rts);
-    d.lowLatency.Request(d.fd.Get());
+    [[maybe_unused]] const int dtrSet = ::ioctl(m_fd.Get(), TIOCMBIS, &dtr);
+    [[maybe_unused]] const int rtsSet = ::ioctl(m_fd.Get(), WantsRtsOn(line) ? TIOCMBIS : TIOCMBIC, &rts);
+    m_lowLatency.Request(m_fd.Get());
     return true;
 }
 
-bool CSerialDevice::SetTimeouts(const CommTimeouts& timeouts)
+// With VMIN and VTIME 0 a read of an empty tty gives 0 at once.
+bool CTtyDevice::ReadHeld(uint8_t* buffer, size_t length, size_t& count)
 {
-    if (m_pImpl->network)
-        m_pImpl->network->SetTimeouts(timeouts);
-    m_pImpl->timeouts = timeouts;
-    return true;
-}
-
-const CommTimeouts& CSerialDevice::GetTimeouts() const
-{
-    return m_pImpl->timeouts;
-}
-
-bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame)
-{
-    if (m_pImpl->network)
-        return m_pImpl->network->Read(buffer, length, received, continuesFrame);
-    Impl& d = *m_pImpl;
-    received = 0;
-    if (d.IsClosed())
-        return false;
-    const CommTimeouts& t = d.timeouts;
-    const bool bIntervalLimit = t.HasReadInterval();
-    const CDeadline total = t.ReadDeadline(length);
-    bool bFrameStarted = continuesFrame;
-    while (received < length) {
-        // With VMIN and VTIME 0 a read of an empty tty gives 0 at once.
-        const ssize_t n = ::read(d.fd.Get(), buffer + received, length - received);
-        if (n > 0) {
-            received += static_cast<size_t>(n);
-            d.lastByte = CDeadline::In(t.readInterval);
-            bFrameStarted = true;
-            if (t.ReadsReturnAtOnce())
-                break;  // one read takes all the driver holds
-            continue;
+    count = 0;
+    for (;;) {
+        const ssize_t n = ::read(m_fd.Get(), buffer, length);
+        if (n >= 0) {
+            count = static_cast<size_t>(n);
+            return true;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return d.Fail();
-        const CDeadline wait = bFrameStarted && bIntervalLimit ? CDeadline::Earlier(total, d.lastByte) : total;
-        if (wait.HasPassed())
-            break;  // the time in force is up
-        const InputWait ready = WaitForInput(wait);
-        if (ready == InputWait::Failed)
-            return false;
-        if (ready == InputWait::HungUp) {
-            errno = EIO;  // nothing will come any more
-            return d.Fail();
-        }
+        if (errno == EAGAIN)
+            return true;
+        if (errno != EINTR)
+            return Fail();
     }
-    return true;
 }
 
-bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt)
+bool CTtyDevice::Write(const uint8_t* data, size_t length, size_t& written, const CDeadline& deadline,
+                       CEvent* interrupt)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->Write(data, length, written, interrupt);
-    Impl& d = *m_pImpl;
     written = 0;
-    if (d.IsClosed())
-        return false;
-    const CDeadline deadline = d.timeouts.WriteDeadline(length);
     while (written < length) {
-        const ssize_t n = ::write(d.fd.Get(), data + written, length - written);
+        const ssize_t n = ::write(m_fd.Get(), data + written, length - written);
         if (n > 0) {
             written += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return d.Fail();
+            return Fail();
         if (deadline.HasPassed())
             break;  // a write time-out is no failure: `written` tells
         pollfd fds[2];
-        const nfds_t count = WatchedDescriptors(fds, d.fd.Get(), POLLOUT, interrupt);
+        const nfds_t count = WatchedDescriptors(fds, m_fd.Get(), POLLOUT, interrupt);
         if (PollUntil(fds, count, deadline) < 0)
-            return d.Fail();
+            return Fail();
         if (fds[1].revents != 0)
             break;  // interrupted
     }
     return true;
 }
 
-InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
+InputWait CTtyDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->WaitForInput(deadline, interrupt);
-    Impl& d = *m_pImpl;
-    if (d.IsClosed())
-        return InputWait::Failed;
-    if (!d.WatchOnly(interrupt)) {
-        d.Fail();
+    if (!WatchOnly(interrupt)) {
+        Fail();
         return InputWait::Failed;
     }
     for (;;) {
         epoll_event events[2];
-        const int ready = WaitSetUntil(d.waitSet.Get(), events, 2, deadline);
+        const int ready = WaitSetUntil(m_waitSet.Get(), events, 2, deadline);
         if (ready < 0) {
-            d.Fail();
+            Fail();
             return InputWait::Failed;
         }
         if (ready == 0)
@@ -339,8 +231,10 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
         }
         if (device & EPOLLIN)
             return InputWait::Input;
-        if (device != 0)
+        if (device != 0) {
+            m_nLastError = EIO;  // nothing will come any more
             return InputWait::HungUp;
+        }
         // As a Windows wait would, the wait that sees an auto-reset event
         // takes it; one taken by another waiter first is waited for again.
         if (interrupt->Claim())
@@ -348,44 +242,38 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
     }
 }
 
-bool CSerialDevice::Purge(PurgeQueues queues)
+bool CTtyDevice::Purge(PurgeQueues queues)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->Purge(queues);
-    Impl& d = *m_pImpl;
-    if (d.IsClosed())
-        return false;
-    return ::tcflush(d.fd.Get(), queues == PurgeQueues::Input ? TCIFLUSH : TCIOFLUSH) == 0 || d.Fail();
+    return ::tcflush(m_fd.Get(), queues == PurgeQueues::Input ? TCIFLUSH : TCIOFLUSH) == 0 || Fail();
 }
 
-bool CSerialDevice::DrainOutput()
+size_t CTtyDevice::OutputQueueLength() const
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->DrainOutput();
-    Impl& d = *m_pImpl;
-    return ::tcdrain(d.fd.Get()) == 0 || d.Fail();
-}
-
-size_t CSerialDevice::OutputQueueLength() const
-{
-    if (m_pImpl->network)
-        return m_pImpl->network->OutputQueueLength();
     int count = 0;
-    if (!IsOpen() || ::ioctl(m_pImpl->fd.Get(), TIOCOUTQ, &count) != 0 || count < 0)
+    if (::ioctl(m_fd.Get(), TIOCOUTQ, &count) != 0 || count < 0)
         return 0;
     return static_cast<size_t>(count);
 }
 
-uint32_t CSerialDevice::MinFrameSilenceMs() const
-{
-    return m_pImpl->network ? static_cast<uint32_t>(m_pImpl->network->MinSilenceMs()) : 0;
-}
+}  // namespace
 
-int CSerialDevice::LastError() const
+DeviceOpening OpenLocalDevice(const std::string& path)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->LastError();
-    return m_pImpl->lastError;
+    const auto failed = [] { return DeviceOpening{nullptr, errno}; };
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // The advisory lock keeps out other programs that honour it (and root, whom
+    // TIOCEXCL does not stop); TIOCEXCL keeps out everyone else.
+    if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd.Get(), TIOCEXCL) != 0)
+        return failed();
+    ExclusiveClaim claim(fd.Get());
+    termios probe{};
+    if (::tcgetattr(fd.Get(), &probe) != 0)
+        return failed();  // not a serial device
+    UniqueFd waitSet(::epoll_create1(EPOLL_CLOEXEC));
+    if (!waitSet.IsValid() || !AddToWaitSet(waitSet.Get(), fd.Get(), kDeviceTag))
+        return failed();
+    claim.Keep();
+    return {std::make_unique<CTtyDevice>(std::move(fd), std::move(waitSet)), 0};
 }
 
 }  // namespace quillon

@@ -1,4 +1,4 @@
-#include "platform/posix/LowLatencyMode.h"
+#include "device/posix/LowLatencyMode.h"
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>

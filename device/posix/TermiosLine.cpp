@@ -1,8 +1,8 @@
-#include "platform/posix/TermiosLine.h"
+#include "device/posix/TermiosLine.h"
 
 #include <cstring>
 
-#include "platform/posix/LineSpeed.h"
+#include "device/posix/LineSpeed.h"
 
 namespace quillon {
 

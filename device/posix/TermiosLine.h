@@ -5,7 +5,7 @@
 
 #include <termios.h>
 
-#include "platform/SerialLineSettings.h"
+#include "device/SerialLineSettings.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "platform/win/CommState.h"
+#include "device/win/CommState.h"
 
 namespace quillon {
 

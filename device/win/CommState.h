@@ -9,8 +9,8 @@
 #undef PARITY_MARK
 #undef PARITY_SPACE
 
-#include "platform/CommTimeouts.h"
-#include "platform/SerialLineSettings.h"
+#include "device/CommTimeouts.h"
+#include "device/SerialLineSettings.h"
 
 namespace quillon {
 

@@ -1,15 +1,13 @@
-#include "platform/SerialDevice.h"
+#include "device/LocalSerialDevice.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 
+#include "device/win/CommState.h"
 #include "platform/Deadline.h"
 #include "platform/Event.h"
-#include "platform/NetworkSerialDevice.h"
-#include "platform/PortNames.h"
-#include "platform/win/CommState.h"
 #include "platform/win/WinText.h"
 
 namespace quillon {
@@ -51,38 +49,33 @@ bool IsTimeout(DWORD error)
     return error == ERROR_TIMEOUT || error == ERROR_SEM_TIMEOUT;
 }
 
-}  // namespace
+// A COM device: overlapped I/O, waits on comm events. Its driver's reads
+// return at once with what it holds; the serial device's read rule does the
+// waiting.
+class CCommDevice final : public CDeviceBackend {
+public:
+    CCommDevice(HANDLE hPort, const COMMTIMEOUTS& timeoutsFound) : m_hPort(hPort), m_timeoutsFound(timeoutsFound) {}
+    ~CCommDevice() override { Close(); }
 
-struct CSerialDevice::Impl {
-    HANDLE hPort = INVALID_HANDLE_VALUE;
-    bool bSaved = false;
-    DCB dcbSaved{};
-    COMMTIMEOUTS timeoutsSaved{};
-    CommTimeouts timeouts;
-    CDeadline lastByte = CDeadline::In(0);  // when the last read delivered its last byte
-    std::atomic<int> lastError{0};
-    // A port on a device server, while one is open; everything then goes to it.
-    std::unique_ptr<CNetworkSerialDevice> network;
+    bool Close() override;
+    bool SaveSettings() override;
+    bool RestoreSettings() override;
+    bool SetLine(const SerialLineSettings& line) override;
+    bool ReadHeld(uint8_t* buffer, size_t length, size_t& count) override;
+    bool Write(const uint8_t* data, size_t length, size_t& written, const CDeadline& deadline,
+               CEvent* interrupt) override;
+    InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt) override;
+    bool Purge(PurgeQueues queues) override;
+    bool DrainOutput() override { return ::FlushFileBuffers(m_hPort) || Fail(); }
+    size_t OutputQueueLength() const override;
+    uint32_t MinFrameSilenceMs() const override { return 0; }
+    int LastError() const override { return m_nLastError; }
 
+private:
     bool Fail()
     {
-        lastError = static_cast<int>(::GetLastError());
+        m_nLastError = static_cast<int>(::GetLastError());
         return false;
-    }
-
-    bool Fail(DWORD error)
-    {
-        lastError = static_cast<int>(error);
-        return false;
-    }
-
-    // A call on a closed device fails as the system would.
-    bool IsClosed()
-    {
-        if (hPort != INVALID_HANDLE_VALUE)
-            return false;
-        lastError = ERROR_INVALID_HANDLE;
-        return true;
     }
 
     // What the driver has received and not yet handed over; false when the
@@ -91,7 +84,7 @@ struct CSerialDevice::Impl {
     {
         COMSTAT status{};
         DWORD errors = 0;
-        if (!::ClearCommError(hPort, &errors, &status))
+        if (!::ClearCommError(m_hPort, &errors, &status))
             return Fail();
         count = status.cbInQue;
         return true;
@@ -103,229 +96,131 @@ struct CSerialDevice::Impl {
     {
         if (!bStarted && ::GetLastError() != ERROR_IO_PENDING)
             return Fail();
-        return ::GetOverlappedResult(hPort, call.Get(), &count, TRUE) || IsTimeout(::GetLastError()) || Fail();
+        return ::GetOverlappedResult(m_hPort, call.Get(), &count, TRUE) || IsTimeout(::GetLastError()) || Fail();
     }
 
     // Gives up a pending read or write and waits until the system has let go
     // of it.
     void Abandon(COverlappedCall& call, DWORD& count)
     {
-        ::CancelIoEx(hPort, call.Get());
-        ::GetOverlappedResult(hPort, call.Get(), &count, TRUE);
+        ::CancelIoEx(m_hPort, call.Get());
+        ::GetOverlappedResult(m_hPort, call.Get(), &count, TRUE);
     }
 
     // Ends a pending WaitCommEvent: setting the event mask completes it at once.
     void AbandonLineWait(COverlappedCall& call)
     {
         DWORD unused = 0;
-        ::SetCommMask(hPort, EV_RXCHAR);
-        ::GetOverlappedResult(hPort, call.Get(), &unused, TRUE);
+        ::SetCommMask(m_hPort, EV_RXCHAR);
+        ::GetOverlappedResult(m_hPort, call.Get(), &unused, TRUE);
     }
+
+    HANDLE m_hPort;
+    // The driver's time-outs as the port was found: ours make reads return at
+    // once, and these go back when it closes.
+    COMMTIMEOUTS m_timeoutsFound;
+    bool m_bSaved = false;
+    DCB m_dcbSaved{};
+    std::atomic<int> m_nLastError{0};
 };
 
-CSerialDevice::CSerialDevice() : m_pImpl(std::make_unique<Impl>()) {}
-
-CSerialDevice::~CSerialDevice()
+bool CCommDevice::Close()
 {
-    Close();
-}
-
-bool CSerialDevice::Open(const std::string& portName)
-{
-    Close();
-    Impl& d = *m_pImpl;
-    const std::string path = ResolvePortName(portName);
-    if (path.empty())
-        return d.Fail(ERROR_FILE_NOT_FOUND);  // a name that names no device
-    if (IsNetworkPortName(path)) {
-        d.lastError = OpenNetworkPort(d.network, path);
-        return d.lastError == 0;
-    }
-    // No sharing: the port is ours alone until it is closed.
-    const HANDLE hPort = ::CreateFileW(WidenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (hPort == INVALID_HANDLE_VALUE)
-        return d.Fail();
-    DCB probe{};
-    probe.DCBlength = sizeof probe;
-    if (!::GetCommState(hPort, &probe) || !::SetupComm(hPort, kDriverQueueSize, kDriverQueueSize) ||
-        !::SetCommMask(hPort, 0)) {
-        d.Fail();  // not a serial device
-        ::CloseHandle(hPort);
-        return false;
-    }
-    d.hPort = hPort;
-    d.timeouts = CommTimeouts{};
-    d.lastError = 0;
-    return true;
-}
-
-bool CSerialDevice::IsOpen() const
-{
-    return m_pImpl->hPort != INVALID_HANDLE_VALUE || m_pImpl->network;
-}
-
-bool CSerialDevice::Close()
-{
-    Impl& d = *m_pImpl;
-    if (d.network)
-        return CloseNetworkPort(d.network);
-    if (d.hPort == INVALID_HANDLE_VALUE)
+    if (m_hPort == INVALID_HANDLE_VALUE)
         return true;
     RestoreSettings();
-    const bool bClosed = ::CloseHandle(d.hPort) || d.Fail();
-    d.hPort = INVALID_HANDLE_VALUE;
+    ::SetCommTimeouts(m_hPort, &m_timeoutsFound);
+    const bool bClosed = ::CloseHandle(m_hPort) || Fail();
+    m_hPort = INVALID_HANDLE_VALUE;
     return bClosed;
 }
 
-bool CSerialDevice::SaveSettings()
+bool CCommDevice::SaveSettings()
 {
-    if (m_pImpl->network)
-        return true;  // the server keeps its port's settings, and takes them back at the end
-    Impl& d = *m_pImpl;
-    if (d.IsClosed())
-        return false;
-    d.dcbSaved = DCB{};
-    d.dcbSaved.DCBlength = sizeof d.dcbSaved;
-    if (!::GetCommState(d.hPort, &d.dcbSaved) || !::GetCommTimeouts(d.hPort, &d.timeoutsSaved))
-        return d.Fail();
-    d.bSaved = true;
+    m_dcbSaved = DCB{};
+    m_dcbSaved.DCBlength = sizeof m_dcbSaved;
+    if (!::GetCommState(m_hPort, &m_dcbSaved))
+        return Fail();
+    m_bSaved = true;
     return true;
 }
 
-bool CSerialDevice::RestoreSettings()
+bool CCommDevice::RestoreSettings()
 {
-    if (m_pImpl->network)
+    if (!m_bSaved)
         return true;
-    Impl& d = *m_pImpl;
-    if (!d.bSaved || d.hPort == INVALID_HANDLE_VALUE)
-        return true;
-    d.bSaved = false;
+    m_bSaved = false;
     // Every part is put back even when one fails.
-    bool bRestored = ::SetCommState(d.hPort, &d.dcbSaved) || d.Fail();
-    bRestored = (::SetCommMask(d.hPort, 0) || d.Fail()) && bRestored;
-    return (::SetCommTimeouts(d.hPort, &d.timeoutsSaved) || d.Fail()) && bRestored;
+    const bool bRestored = ::SetCommState(m_hPort, &m_dcbSaved) || Fail();
+    return (::SetCommMask(m_hPort, 0) || Fail()) && bRestored;
 }
 
-bool CSerialDevice::SetLine(const SerialLineSettings& line)
+bool CCommDevice::SetLine(const SerialLineSettings& line)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->SetLine(line);
-    Impl& d = *m_pImpl;
-    if (d.IsClosed())
-        return false;
     DCB dcb = BuildDcb(line);
-    return ::SetCommState(d.hPort, &dcb) || d.Fail();
+    return ::SetCommState(m_hPort, &dcb) || Fail();
 }
 
-bool CSerialDevice::SetTimeouts(const CommTimeouts& timeouts)
+// Asks only for what the driver holds: some drivers (Wine's) keep an
+// overlapped read pending even when their time-outs say return at once.
+bool CCommDevice::ReadHeld(uint8_t* buffer, size_t length, size_t& count)
 {
-    Impl& d = *m_pImpl;
-    d.timeouts = timeouts;
-    if (d.network) {
-        d.network->SetTimeouts(timeouts);
+    count = 0;
+    DWORD queued = 0;
+    if (!InputQueued(queued))
+        return false;
+    const DWORD wanted = std::min(static_cast<DWORD>(length), queued);
+    if (wanted == 0)
         return true;
-    }
-    if (d.IsClosed())
-        return false;
-    COMMTIMEOUTS native = ToCommTimeouts(timeouts);
-    return ::SetCommTimeouts(d.hPort, &native) || d.Fail();
-}
-
-const CommTimeouts& CSerialDevice::GetTimeouts() const
-{
-    return m_pImpl->timeouts;
-}
-
-bool CSerialDevice::Read(uint8_t* buffer, size_t length, size_t& received, bool continuesFrame)
-{
-    if (m_pImpl->network)
-        return m_pImpl->network->Read(buffer, length, received, continuesFrame);
-    Impl& d = *m_pImpl;
-    received = 0;
-    if (d.IsClosed())
-        return false;
-    // The driver's interval timer starts at the first byte of this read; a
-    // frame read in two calls ends at the silence after the previous one.
-    const CommTimeouts& t = d.timeouts;
-    const bool bIntervalLimit = t.readInterval != 0 && t.readInterval != CommTimeouts::kMaxDword;
-    if (continuesFrame && bIntervalLimit) {
-        const InputWait ready = WaitForInput(d.lastByte);
-        if (ready == InputWait::Timeout)
-            return true;
-        if (ready != InputWait::Input)
-            return false;
-    }
-    DWORD wanted = static_cast<DWORD>(length);
-    // A read that returns at once asks only for what the driver holds: some
-    // drivers (Wine's) keep an overlapped read pending even then.
-    if (t.ReadsReturnAtOnce()) {
-        DWORD queued = 0;
-        if (!d.InputQueued(queued))
-            return false;
-        wanted = std::min(wanted, queued);
-        if (wanted == 0)
-            return true;
-    }
     COverlappedCall call;
     if (!call.IsReady())
-        return d.Fail();
-    DWORD count = 0;
-    const BOOL bStarted = ::ReadFile(d.hPort, buffer, wanted, &count, call.Get());
-    if (!d.Finish(call, bStarted, count))
+        return Fail();
+    DWORD got = 0;
+    const BOOL bStarted = ::ReadFile(m_hPort, buffer, wanted, &got, call.Get());
+    if (!Finish(call, bStarted, got))
         return false;
-    received = count;
-    if (count > 0)
-        d.lastByte = CDeadline::In(t.readInterval);
+    count = got;
     return true;
 }
 
-bool CSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, CEvent* interrupt)
+bool CCommDevice::Write(const uint8_t* data, size_t length, size_t& written, const CDeadline& deadline,
+                        CEvent* interrupt)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->Write(data, length, written, interrupt);
-    Impl& d = *m_pImpl;
     written = 0;
-    if (d.IsClosed())
-        return false;
     COverlappedCall call;
     if (!call.IsReady())
-        return d.Fail();
+        return Fail();
     DWORD count = 0;
-    if (::WriteFile(d.hPort, data, static_cast<DWORD>(length), &count, call.Get())) {
+    if (::WriteFile(m_hPort, data, static_cast<DWORD>(length), &count, call.Get())) {
         written = count;
         return true;
     }
     if (::GetLastError() != ERROR_IO_PENDING)
-        return d.Fail();
+        return Fail();
     const HANDLE handles[] = {call.Signal(), interrupt != nullptr ? interrupt->Handle() : nullptr};
-    const DWORD woken = ::WaitForMultipleObjects(interrupt != nullptr ? 2 : 1, handles, FALSE, INFINITE);
-    if (woken == WAIT_OBJECT_0 + 1) {
-        d.Abandon(call, count);  // interrupted: what went out so far
+    const DWORD woken =
+        ::WaitForMultipleObjects(interrupt != nullptr ? 2 : 1, handles, FALSE, ToWaitMs(deadline));
+    if (woken != WAIT_OBJECT_0) {
+        Abandon(call, count);  // interrupted or out of time: what went out so far
         written = count;
-        return true;
+        return woken == WAIT_OBJECT_0 + 1 || woken == WAIT_TIMEOUT || Fail();
     }
-    const bool bDone = ::GetOverlappedResult(d.hPort, call.Get(), &count, TRUE) != 0;
+    const bool bDone = ::GetOverlappedResult(m_hPort, call.Get(), &count, TRUE) != 0;
     written = count;
-    return bDone || IsTimeout(::GetLastError()) || d.Fail();
+    return bDone || IsTimeout(::GetLastError()) || Fail();
 }
 
-InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
+InputWait CCommDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->WaitForInput(deadline, interrupt);
-    Impl& d = *m_pImpl;
-    if (d.IsClosed())
-        return InputWait::Failed;
     COverlappedCall call;
-    if (!call.IsReady() || !::SetCommMask(d.hPort, EV_RXCHAR)) {
-        d.Fail();
+    if (!call.IsReady() || !::SetCommMask(m_hPort, EV_RXCHAR)) {
+        Fail();
         return InputWait::Failed;
     }
     const HANDLE hInterrupt = interrupt != nullptr ? interrupt->Handle() : nullptr;
     for (;;) {
         DWORD queued = 0;
-        if (!d.InputQueued(queued))
+        if (!InputQueued(queued))
             return InputWait::HungUp;
         if (queued > 0)
             return InputWait::Input;
@@ -334,8 +229,8 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
         // A byte that came after the look above raises the event at once.
         DWORD events = 0;
         ::ResetEvent(call.Signal());
-        if (!::WaitCommEvent(d.hPort, &events, call.Get()) && ::GetLastError() != ERROR_IO_PENDING) {
-            d.Fail();
+        if (!::WaitCommEvent(m_hPort, &events, call.Get()) && ::GetLastError() != ERROR_IO_PENDING) {
+            Fail();
             return InputWait::Failed;
         }
         // The line event is looked at first when both are raised.
@@ -343,10 +238,10 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
         const DWORD woken = ::WaitForMultipleObjects(hInterrupt != nullptr ? 2 : 1, handles, FALSE, ToWaitMs(deadline));
         if (woken == WAIT_OBJECT_0) {
             DWORD unused = 0;
-            if (::GetOverlappedResult(d.hPort, call.Get(), &unused, FALSE))
+            if (::GetOverlappedResult(m_hPort, call.Get(), &unused, FALSE))
                 continue;  // look at the queue: the event may be from a byte already taken
             if (::GetLastError() != ERROR_OPERATION_ABORTED) {
-                d.Fail();
+                Fail();
                 return InputWait::HungUp;
             }
             // A driver that cannot wait for line events (Wine's on a
@@ -357,60 +252,53 @@ InputWait CSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interru
                 ::Sleep(kLineEventPollMs);
             continue;
         }
-        d.AbandonLineWait(call);
+        AbandonLineWait(call);
         if (woken == WAIT_OBJECT_0 + 1)
             return InputWait::Interrupted;
         if (woken == WAIT_TIMEOUT)
             return InputWait::Timeout;
-        d.Fail();
+        Fail();
         return InputWait::Failed;
     }
 }
 
-bool CSerialDevice::Purge(PurgeQueues queues)
+bool CCommDevice::Purge(PurgeQueues queues)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->Purge(queues);
-    Impl& d = *m_pImpl;
-    if (d.IsClosed())
-        return false;
     const DWORD flags = queues == PurgeQueues::Input
                             ? PURGE_RXABORT | PURGE_RXCLEAR
                             : PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
-    return ::PurgeComm(d.hPort, flags) || d.Fail();
+    return ::PurgeComm(m_hPort, flags) || Fail();
 }
 
-bool CSerialDevice::DrainOutput()
+size_t CCommDevice::OutputQueueLength() const
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->DrainOutput();
-    Impl& d = *m_pImpl;
-    if (d.IsClosed())
-        return false;
-    return ::FlushFileBuffers(d.hPort) || d.Fail();
-}
-
-size_t CSerialDevice::OutputQueueLength() const
-{
-    if (m_pImpl->network)
-        return m_pImpl->network->OutputQueueLength();
     COMSTAT status{};
     DWORD errors = 0;
-    if (!IsOpen() || !::ClearCommError(m_pImpl->hPort, &errors, &status))
+    if (!::ClearCommError(m_hPort, &errors, &status))
         return 0;
     return status.cbOutQue;
 }
 
-uint32_t CSerialDevice::MinFrameSilenceMs() const
-{
-    return m_pImpl->network ? static_cast<uint32_t>(m_pImpl->network->MinSilenceMs()) : 0;
-}
+}  // namespace
 
-int CSerialDevice::LastError() const
+DeviceOpening OpenLocalDevice(const std::string& path)
 {
-    if (m_pImpl->network)
-        return m_pImpl->network->LastError();
-    return m_pImpl->lastError;
+    // No sharing: the port is ours alone until it is closed.
+    const HANDLE hPort = ::CreateFileW(WidenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (hPort == INVALID_HANDLE_VALUE)
+        return {nullptr, static_cast<int>(::GetLastError())};
+    DCB probe{};
+    probe.DCBlength = sizeof probe;
+    COMMTIMEOUTS found{};
+    COMMTIMEOUTS immediate = ToCommTimeouts(CommTimeouts::ImmediateReads());
+    if (!::GetCommState(hPort, &probe) || !::SetupComm(hPort, kDriverQueueSize, kDriverQueueSize) ||
+        !::SetCommMask(hPort, 0) || !::GetCommTimeouts(hPort, &found) || !::SetCommTimeouts(hPort, &immediate)) {
+        const int error = static_cast<int>(::GetLastError());  // not a serial device
+        ::CloseHandle(hPort);
+        return {nullptr, error};
+    }
+    return {std::make_unique<CCommDevice>(hPort, found), 0};
 }
 
 }  // namespace quillon

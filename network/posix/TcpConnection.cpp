@@ -1,4 +1,4 @@
-#include "platform/TcpConnection.h"
+#include "network/TcpConnection.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -11,11 +11,11 @@
 #include <atomic>
 #include <cerrno>
 
+#include "network/NetworkPortAddress.h"
 #include "platform/Deadline.h"
 #include "platform/Event.h"
-#include "platform/NetworkPortAddress.h"
-#include "platform/UniqueFd.h"
 #include "platform/posix/PollUntil.h"
+#include "platform/UniqueFd.h"
 
 namespace quillon {
 

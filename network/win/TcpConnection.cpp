@@ -1,4 +1,4 @@
-#include "platform/TcpConnection.h"
+#include "network/TcpConnection.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "network/NetworkPortAddress.h"
 #include "platform/Deadline.h"
 #include "platform/Event.h"
-#include "platform/NetworkPortAddress.h"
 
 namespace quillon {
 

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/NetworkPortErrors.h"
-
 namespace quillon {
 
 int LastSystemError()
@@ -14,18 +12,17 @@ int LastSystemError()
 
 std::string DescribeSystemError(int error)
 {
-    if (const char* text = DescribeNetworkPortError(error))
-        return text;
     return std::strerror(error);
 }
 
-std::string DescribePortError(int error)
+int BadHandleError()
 {
-    if (error == EACCES)
-        return DescribeSystemError(error) + " (the user must be in the 'dialout' group to use serial ports)";
-    if (error == EWOULDBLOCK || error == EBUSY)
-        return "Device or resource busy (the port is in use by another program)";
-    return DescribeSystemError(error);
+    return EBADF;
+}
+
+int NotFoundError()
+{
+    return ENOENT;
 }
 
 }  // namespace quillon

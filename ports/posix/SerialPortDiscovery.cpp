@@ -1,4 +1,4 @@
-#include "serial/SerialPortDiscovery.h"
+#include "ports/SerialPortDiscovery.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/PortNames.h"
-#include "serial/NetworkPortList.h"
-#include "serial/posix/UdevPortNames.h"
+#include "ports/NetworkPortList.h"
+#include "ports/PortNames.h"
+#include "ports/posix/UdevPortNames.h"
 
 extern char** environ;
 

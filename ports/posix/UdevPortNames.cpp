@@ -1,4 +1,4 @@
-#include "serial/posix/UdevPortNames.h"
+#include "ports/posix/UdevPortNames.h"
 
 #include <libudev.h>
 

@@ -1,4 +1,4 @@
-#include "serial/SerialPortDiscovery.h"
+#include "ports/SerialPortDiscovery.h"
 
 #include <windows.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
-#include "serial/NetworkPortList.h"
+#include "ports/NetworkPortList.h"
+#include "settings/win/RegistryKey.h"
 
 namespace quillon {
 

@@ -1,17 +1,27 @@
-#include "platform/SettingsStore.h"
-#include "platform/SettingsLocation.h"
+#include "settings/SettingsStore.h"
 
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <vector>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace quillon {
 
 namespace {
+
+std::string ConfigHome()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.config";
+}
 
 QString Key(const std::string& section, const std::string& entry)
 {
@@ -42,7 +52,7 @@ CSettingsStore::CSettingsStore(std::string applicationName)
 
 std::string CSettingsStore::FilePath() const
 {
-    return SettingsLocation(m_strApplication);
+    return ConfigHome() + "/Kestrana Corporation/" + m_strApplication + ".conf";
 }
 
 int32_t CSettingsStore::GetProfileInt(const std::string& section, const std::string& entry,

@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <windows.h>
 // The profile functions of the old INI interface are macros; these are ours.
@@ -11,15 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/NetworkPortTable.h"
-#include "platform/SettingsLocation.h"
-#include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
+#include "settings/win/RegistryKey.h"
 
 namespace quillon {
 
 namespace {
 
+const char kRootName[] = "HKEY_CURRENT_USER\\";
 const char kCompanyKey[] = "Software\\Kestrana Corporation\\";
 
 bool OpenKey(CRegistryKey& key, const std::wstring& path)
@@ -84,7 +83,7 @@ CSettingsStore::CSettingsStore(std::string applicationName)
 
 std::string CSettingsStore::FilePath() const
 {
-    return SettingsLocation(m_strApplication);
+    return kRootName + (kCompanyKey + m_strApplication);
 }
 
 int32_t CSettingsStore::GetProfileInt(const std::string& section, const std::string& entry,
@@ -121,9 +120,31 @@ bool CSettingsStore::GetProfileBinary(const std::string& section, const std::str
     return true;
 }
 
+// The string values of the Ports key beside MainWindow.
 std::vector<std::pair<std::string, std::string>> CSettingsStore::GetPortsGroup() const
 {
-    return ReadPortsGroup(FilePath());
+    std::vector<std::pair<std::string, std::string>> entries;
+    CRegistryKey key;
+    if (!OpenKey(key, SectionPath(m_strApplication, "Ports")))
+        return entries;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        DWORD type = 0;
+        DWORD size = 0;
+        if (::RegEnumValueW(key.Get(), index, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        if (type != REG_SZ)
+            continue;
+        std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD dataSize = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        nameLength = 256;
+        if (::RegEnumValueW(key.Get(), index, name, &nameLength, nullptr, &type,
+                            reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
+            continue;
+        entries.emplace_back(NarrowToUtf8(std::wstring(name, nameLength)), NarrowToUtf8(data.data()));
+    }
+    return entries;
 }
 
 bool CSettingsStore::WriteProfileInt(const std::string& section, const std::string& entry,

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <tuple>
 
-#include "TestSupport.h"
 #include "core/Settings.h"
-#include "platform/NetworkPortTable.h"
+#include "ports/NetworkPortTable.h"
+#include "TestSupport.h"
 
 namespace quillon {
 namespace {

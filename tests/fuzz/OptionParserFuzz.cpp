@@ -17,9 +17,9 @@
 
 #include "core/AppDiagnostics.h"
 #include "core/CommandLineSplit.h"
+#include "core/MessageBox.h"
 #include "core/OptionParser.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageBox.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/TelnetComPort.h"
+#include "network/TelnetComPort.h"
 
 namespace {
 

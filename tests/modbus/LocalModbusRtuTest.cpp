@@ -2,8 +2,8 @@
 
 #include "tests/modbus/LocalModbusFixture.h"
 
+#include "device/posix/TermiosLine.h"
 #include "modbus/ModbusStatus.h"
-#include "platform/posix/TermiosLine.h"
 
 #include <cstdio>
 #include <memory>

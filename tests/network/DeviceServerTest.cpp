@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/NetworkSerialDevice.h"
-#include "platform/TelnetComPort.h"
+#include "network/NetworkSerialDevice.h"
+#include "network/TelnetComPort.h"
 #include "serial/ComPort.h"
 #include "tests/serial/SerialTestData.h"
 #include "tests/support/ScriptedDeviceServer.h"

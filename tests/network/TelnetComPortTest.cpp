@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/TelnetComPort.h"
+#include "network/TelnetComPort.h"
 
 namespace quillon {
 namespace {

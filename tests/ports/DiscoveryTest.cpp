@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "cli/PortList.h"
-#include "platform/NetworkPortTable.h"
-#include "serial/SerialPortDiscovery.h"
-#include "serial/posix/UdevPortNames.h"
+#include "ports/NetworkPortTable.h"
+#include "ports/posix/UdevPortNames.h"
+#include "ports/SerialPortDiscovery.h"
 #include "tests/serial/SerialTestData.h"
 
 extern char** environ;
@@ -149,13 +149,12 @@ TEST_F(DiscoveryTest, ListPortsPrintsNumberDeviceAndName)
 TEST_F(DiscoveryTest, PortsOfTheSettingsJoinTheList)
 {
     BuildMachine();
-    const fs::path settings = m_root / "quillon-cli.conf";
-    std::ofstream(settings) << "[Ports]\nCOM41=rfc2217://line-3.example:4001 Line 3, left\n"
-                               "COM1=socket://10.0.0.9:4002\nCOM7=socket://10.0.0.9:4007 Taken\n";
-    LoadNetworkPortSettings(settings.string());
+    SetNetworkPortSettings({{"COM41", "rfc2217://line-3.example:4001 Line 3, left"},
+                            {"COM1", "socket://10.0.0.9:4002"},
+                            {"COM7", "socket://10.0.0.9:4007 Taken"}});
     ::setenv("QUILLON_COM7", "/dev/pts/4", 1);
     const Ports listed = List();
-    LoadNetworkPortSettings((m_root / "missing.conf").string());
+    SetNetworkPortSettings({});
     EXPECT_EQ(listed, (Ports{{"COM1", "COM1 (socket://10.0.0.9:4002)"},
                              {"COM33", "COM33 (ttyUSB0)"},
                              {"COM41", "Line 3, left (rfc2217://line-3.example:4001)"},

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
-#include "platform/NetworkPortAddress.h"
-#include "platform/NetworkPortTable.h"
-#include "platform/PortNames.h"
-#include "platform/SerialDevice.h"
+#include "device/SerialDevice.h"
+#include "network/NetworkPortAddress.h"
+#include "ports/NetworkPortTable.h"
+#include "ports/PortDevice.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 namespace {
@@ -80,31 +79,19 @@ TEST(NetworkPortNamesTest, SettingsValues)
 
 class PortsSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char path[] = "/tmp/quillon-ports-XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-        m_strPath = path;
-    }
     void TearDown() override
     {
-        LoadNetworkPortSettings("/nonexistent/quillon.conf");
-        std::remove(m_strPath.c_str());
+        SetNetworkPortSettings({});
         ::unsetenv("QUILLON_COM41");
     }
-    void Write(const std::string& text) { std::ofstream(m_strPath) << text; }
-
-    std::string m_strPath;
 };
 
 TEST_F(PortsSettingsTest, TheGroupNamesPortsAfterTheEnvironment)
 {
-    Write("[MainWindow]\nCOM42=socket://not-a-port:1\nLastComPort=3\n"
-          "[Ports]\r\nCOM42=socket://b:2\r\n; comment\r\nCOM41=rfc2217://a:1 Line 3\r\nnot a port=x\r\n"
-          "LPT1=socket://c:3\r\n[Other]\nCOM43=socket://d:4\n");
-    LoadNetworkPortSettings(m_strPath);
+    SetNetworkPortSettings({{"COM42", "socket://b:2"},
+                            {"COM41", "rfc2217://a:1 Line 3"},
+                            {"not a port", "x"},
+                            {"LPT1", "socket://c:3"}});
     const std::vector<NetworkPortEntry> entries = NetworkPortSettings();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].comNumber, 41);
@@ -120,15 +107,14 @@ TEST_F(PortsSettingsTest, TheGroupNamesPortsAfterTheEnvironment)
 
 TEST_F(PortsSettingsTest, AnEntryThatIsNoUrlFailsWhenUsedAndSaysWhere)
 {
-    Write("[Ports]\nCOM41=line-3.example:4001\n");
-    LoadNetworkPortSettings(m_strPath);
+    SetNetworkPortSettings({{"COM41", "line-3.example:4001"}});
     ASSERT_EQ(ResolvePortName("COM41"), "line-3.example:4001");
     EXPECT_TRUE(IsNetworkPortName("line-3.example:4001"));
     CSerialDevice device;
-    EXPECT_FALSE(device.Open("COM41"));
+    EXPECT_FALSE(device.Open(OpenPortDevice("COM41")));
     EXPECT_EQ(device.LastError(), kNetworkPortBadSetting);
     ::setenv("QUILLON_COM41", "rfc2217:/a:1/", 1);
-    EXPECT_FALSE(device.Open("COM41"));
+    EXPECT_FALSE(device.Open(OpenPortDevice("COM41")));
     EXPECT_NE(device.LastError(), kNetworkPortBadSetting) << "the environment's value is no settings entry";
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 namespace {

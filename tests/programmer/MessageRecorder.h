@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageReceiver.h"
+#include "core/MessageReceiver.h"
 
 namespace quillon::test {
 

@@ -2,7 +2,7 @@
 
 #include <termios.h>
 
-#include "platform/posix/LineSpeed.h"
+#include "device/posix/LineSpeed.h"
 #include "tests/serial/ComPortFixture.h"
 #include "tests/support/Deadline.h"
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/TelnetComPort.h"
+#include "network/TelnetComPort.h"
 
 namespace quillon::test {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "core/Settings.h"
-#include "platform/NetworkPortTable.h"
+#include "ports/NetworkPortTable.h"
 #include "tests/support/Ser2net.h"
 #include "tests/support/SimulatedDevice.h"
 #include "tests/ui/UiTestRegistry.h"

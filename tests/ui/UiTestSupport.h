@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/AppDiagnostics.h"
+#include "core/MessageBox.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageBox.h"
-#include "platform/SettingsStore.h"
-#include "ui/PropertySheetMainWindow.h"
+#include "settings/SettingsStore.h"
 #include "ui/model/RunWorker.h"
+#include "ui/PropertySheetMainWindow.h"
 #include "ui/WizPage.h"
 
 namespace quillon::test {

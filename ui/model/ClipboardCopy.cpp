@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace quillon {
 

@@ -1,7 +1,7 @@
 #include "ui/model/FilePageModel.h"
 
 #include "core/FirmwareLoader.h"
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace quillon {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillon {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <set>
 
+#include "core/MessageBox.h"
 #include "core/NumberReaders.h"
 #include "core/ProductCatalogue.h"
 #include "modbus/ModbusAddress.h"
-#include "platform/MessageBox.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 

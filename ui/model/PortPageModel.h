@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ProgramOptions.h"
-#include "serial/SerialPortDiscovery.h"
+#include "ports/SerialPortDiscovery.h"
 
 namespace quillon {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageReceiver.h"
 
 namespace quillon {
 

@@ -1,6 +1,6 @@
 #include "ui/model/UpdatePageController.h"
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 #include "programmer/ProgrammingThread.h"
 #include "ui/model/WizardButtons.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/AppDiagnostics.h"
+#include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
-#include "platform/MessageReceiver.h"
 #include "programmer/UpdatePageModel.h"
 #include "ui/model/RunWorker.h"
 

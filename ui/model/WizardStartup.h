@@ -9,7 +9,7 @@
 
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillon {
 

@@ -2,7 +2,7 @@
 // Message boxes of the Windows wizard, owned by the window in front, so
 // they are modal to the wizard while it is up.
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace quillon {
 

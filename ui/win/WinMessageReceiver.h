@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/MessageReceiver.h"
+#include "core/MessageReceiver.h"
 
 struct HWND__;
 typedef HWND__* HWND;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/WinText.h"
-#include "serial/SerialPortDiscovery.h"
+#include "ports/SerialPortDiscovery.h"
 #include "ui/win/resource.h"
 
 namespace quillon {

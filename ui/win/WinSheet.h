@@ -12,7 +12,7 @@
 
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "ui/win/WinPage.h"
 
 namespace quillon {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/win/CommState.h"
+#include "device/win/CommState.h"
 
 namespace quillon {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "network/TcpConnection.h"
 #include "platform/Deadline.h"
 #include "platform/Event.h"
-#include "platform/TcpConnection.h"
 
 namespace quillon {
 namespace {

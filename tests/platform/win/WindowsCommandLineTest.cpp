@@ -5,7 +5,7 @@
 #include "cli/ConsoleOptions.h"
 #include "core/OptionParser.h"
 #include "platform/CommandLineText.h"
-#include "platform/PortNames.h"
+#include "ports/PortNames.h"
 
 namespace quillon {
 namespace {

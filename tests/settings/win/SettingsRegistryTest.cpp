@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillon {
 namespace {
