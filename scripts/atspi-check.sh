@@ -14,7 +14,7 @@ bash scripts/deps.sh atspi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
 cmake --build build -j2 --target quillon quillon-cli quillon-devsim sample_firmware
 
-source scripts/private-x.sh
+source scripts/lib/private-x.sh
 
 # A session bus of our own; the accessibility bus is started from it on demand.
 { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
@@ -31,7 +31,7 @@ expect() {
 # listen NAME UNTIL: a reader listens, before the wizard starts, until a text
 # on show holds UNTIL; heard NAME waits for it and prints what it read.
 listen() {
-  /usr/bin/python3 scripts/atspi-read.py "$2" 60 > "$work/$1.log" 2>/dev/null &
+  /usr/bin/python3 scripts/lib/atspi-read.py "$2" 60 > "$work/$1.log" 2>/dev/null &
   reader=$!
   sleep 2  # the reader is registered for the name changes
 }

@@ -13,7 +13,7 @@ bash scripts/deps.sh screenshot
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
 cmake --build build -j2 --target quillon quillon-devsim sample_firmware
 
-source scripts/private-x.sh
+source scripts/lib/private-x.sh
 
 exec {devsim_out}< <(exec ./build/quillon-devsim --product 5 --expect build/sample.ktc --pace)
 pids+=($!)

@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-source scripts/windows-stage.sh
+source scripts/lib/windows-stage.sh
 msi_version=${msi_version:-$version}
 output=$(realpath -m "${output:-build-win/$name.msi}")
 work=build-win/msi

@@ -20,7 +20,7 @@ if [ ! -x "$linux_build/quillon-devsim" ] || [ ! -f "$linux_build/sample.ktc" ];
   cmake --build "$linux_build" -j2 --target quillon-devsim sample_firmware
 fi
 
-source scripts/private-x.sh
+source scripts/lib/private-x.sh
 # Wine's processes go before the X server they draw on.
 trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
 
@@ -49,7 +49,7 @@ for dpi in 96 192; do
   kill "$devsim" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
   for page in warnings welcome file port update; do
-    python3 scripts/bmp2png.py "$work/$dpi/$page.bmp" "docs/windows-$page-$dpi.png"
+    python3 scripts/lib/bmp2png.py "$work/$dpi/$page.bmp" "docs/windows-$page-$dpi.png"
   done
 done
 ls -l docs/windows-*.png

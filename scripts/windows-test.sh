@@ -57,5 +57,5 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 echo "== Unit tests (quillon_tests_windows.exe)"
 wine "$win_build/quillon_tests_windows.exe" --gtest_brief=1
 
-bash scripts/windows-e2e.sh "$linux_build" "$win_build"
-bash scripts/windows-msi-test.sh "$linux_build" "$win_build"
+bash scripts/lib/windows-e2e.sh "$linux_build" "$win_build"
+bash scripts/lib/windows-msi-test.sh "$linux_build" "$win_build"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/windows-stage.sh
+source scripts/lib/windows-stage.sh
 rm -f "build-win/$name.zip"
 (cd build-win && zip -q -9 -r "$name.zip" "$name")
 ls -l "build-win/$name.zip"

@@ -1,5 +1,5 @@
-# Sourced by the Windows tests under Wine (scripts/windows-e2e.sh,
-# scripts/windows-msi-test.sh) with their arguments LINUX_BUILD_DIR
+# Sourced by the Windows tests under Wine (scripts/lib/windows-e2e.sh,
+# scripts/lib/windows-msi-test.sh) with their arguments LINUX_BUILD_DIR
 # WINDOWS_BUILD_DIR and the name of their work folder: the work folder (fresh,
 # with the sample firmware), the checks' reporting and the simulated device on
 # a com<n> link of Wine's dosdevices.

@@ -5,11 +5,11 @@
 # the libmodbus test server, each on a pseudo-terminal that a com<n> link of
 # Wine's dosdevices names.
 #
-#   scripts/windows-e2e.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
+#   scripts/lib/windows-e2e.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-source scripts/windows-checks.sh "$1" "$2" e2e
+source scripts/lib/windows-checks.sh "$1" "$2" e2e
 
 cli() { wine "$win_build/quillon-cli.exe" "$@"; }
 

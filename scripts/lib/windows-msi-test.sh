@@ -6,11 +6,11 @@
 # everything the install added. The wizard's Start-menu entry and the .ktc
 # file type are checked when the package carries the wizard.
 #
-#   scripts/windows-msi-test.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
+#   scripts/lib/windows-msi-test.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-source scripts/windows-checks.sh "$1" "$2" msi-test
+source scripts/lib/windows-checks.sh "$1" "$2" msi-test
 
 echo "== Building this version's installer and the next one's"
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
