@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+source scripts/lib/ccache.sh
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TSAN=ON -DQUILLON_SANITIZE=OFF \
   -DQUILLON_WERROR="$werror" -DQUILLON_BENCH=OFF "${launcher[@]}" >/dev/null
