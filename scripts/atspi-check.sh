@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Reads the wizard over AT-SPI, as a screen reader meets it, on a private X
+# Checks that a screen reader reads the wizard's texts with their words.
+# It reads the wizard over AT-SPI, as a screen reader meets it, on a private X
 # server and session bus: the file page's header, the update page's heading
 # and status through a run into the simulated device, and a failed run's
 # reason (its port held by another program). Prints what was read, takes a

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# Measures the speed and footprint of the programming run (asserts nothing).
 # Builds the programs optimised (Release, no sanitizers) into build/ and runs
-# the benchmark of the programming run. Reports figures; asserts nothing.
+# the benchmark of the programming run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The demo: builds the programs and programs a sample firmware into the simulated device.
+# The demo: builds the programs and programs a sample firmware into a simulated device.
 # The generated sample firmware goes in with the console loader; the
 # device's summary ends the output.
 set -euo pipefail

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes a picture of the wizard's update page after it has programmed the
-# sample firmware into the simulated device, on a private X server (Xvfb).
+# Takes the documentation's picture of the wizard's update page.
+# The page after the wizard has programmed the sample firmware into the
+# simulated device, on a private X server (Xvfb).
 #   bash scripts/screenshot.sh [out.png] [scale]
 # scale 2 shows the wizard as on a 200 % screen (QT_SCALE_FACTOR).
 set -euo pipefail

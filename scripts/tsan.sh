@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The serial port's and the programming run's tests, built with
-# ThreadSanitizer in their own build folder (only those targets) and run:
-# any data race, lock-order inversion or thread leak fails it.
+# Runs the serial port's and the programming run's tests under ThreadSanitizer.
+# Built in their own build folder (only those targets): any data race,
+# lock-order inversion or thread leak fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Pictures of the Windows wizard under Wine on a private X server (Xvfb):
-# every page and the update page after it has programmed the sample firmware
+# Takes the documentation's pictures of the Windows wizard (under Wine).
+# Every page and the update page after it has programmed the sample firmware
 # into the simulated device, at 96 and at 192 dots per inch (Wine's
-# LogPixels). They land in docs/windows-<page>-<dpi>.png.
+# LogPixels), on a private X server (Xvfb). They land in
+# docs/windows-<page>-<dpi>.png.
 #   bash scripts/windows-screenshot.sh [LINUX_BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

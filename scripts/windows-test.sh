@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The Windows build and its tests under Wine: the cross-built unit tests, then
-# the Windows programs (the wizard driven through its windows) against the
-# Linux simulated device and the libmodbus test server, each reached through
-# a com<n> link of Wine's dosdevices, then the installer.
-# When the cross compiler or Wine cannot be installed, the step says so and is
-# skipped; nothing fails.
+# Builds the Windows programs and runs their tests under Wine (scripts/test.sh runs it).
+# The cross-built unit tests, then the Windows programs (the wizard driven
+# through its windows) against the Linux simulated device and the libmodbus
+# test server, each reached through a com<n> link of Wine's dosdevices, then
+# the installer. When the cross compiler or Wine cannot be installed, the
+# step says so and is skipped; nothing fails.
 #
 #   scripts/windows-test.sh [LINUX_BUILD_DIR]   (default build-test; its
 #   quillon-devsim, quillon-modbus and quillon-modbus-testserver are used and
