@@ -8,7 +8,7 @@
 #   bash scripts/atspi-check.sh [failed.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="${1:-docs/wizard-failed-reason.png}"
+out="${1:-docs/images/wizard-failed-reason.png}"
 
 source scripts/lib/linux-build.sh
 source scripts/lib/devsim.sh

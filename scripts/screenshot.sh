@@ -6,7 +6,7 @@
 # scale 2 shows the wizard as on a 200 % screen (QT_SCALE_FACTOR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="${1:-docs/wizard-update-page.png}"
+out="${1:-docs/images/wizard-update-page.png}"
 scale="${2:-1}"
 
 source scripts/lib/linux-build.sh

@@ -3,7 +3,7 @@
 # Every page and the update page after it has programmed the sample firmware
 # into the simulated device, at 96 and at 192 dots per inch (Wine's
 # LogPixels), on a private X server (Xvfb). They land in
-# docs/windows-<page>-<dpi>.png.
+# docs/images/windows-<page>-<dpi>.png.
 #   bash scripts/windows-screenshot.sh [LINUX_BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +27,7 @@ trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
 wine_prefix build-win/wine-screenshots
 cp "$linux_build/sample.ktc" "$work/sample.ktc"
 sample_win=$(winepath -w "$work/sample.ktc" 2>/dev/null)
-mkdir -p docs
+mkdir -p docs/images
 
 for dpi in 96 192; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -42,7 +42,7 @@ for dpi in 96 192; do
   kill "$devsim_pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
   for page in warnings welcome file port update; do
-    python3 scripts/lib/bmp2png.py "$work/$dpi/$page.bmp" "docs/windows-$page-$dpi.png"
+    python3 scripts/lib/bmp2png.py "$work/$dpi/$page.bmp" "docs/images/windows-$page-$dpi.png"
   done
 done
-ls -l docs/windows-*.png
+ls -l docs/images/windows-*.png
