@@ -79,6 +79,7 @@ quillon-devsim --help | grep -q '^usage: quillon-devsim'
 for page in quillon-cli quillon-modbus quillon-devsim; do
   MANPAGER=cat MANWIDTH=80 man "$page" | grep -q "^NAME"
 done
+MANPAGER=cat MANWIDTH=80 man 5 quillon-settings | grep -q '^THE PORTS SECTION'
 MANPAGER=cat man quillon-cli | grep -q -- '--ports='
 
 # A firmware file to complete and to program.
