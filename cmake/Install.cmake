@@ -19,22 +19,27 @@ foreach(program quillon quillon-cli quillon-modbus quillon-devsim)
 endforeach()
 install(TARGETS ${QUILLON_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Man pages: scdoc sources in doc/man, compressed as Debian keeps them.
+# Man pages: scdoc sources in doc/man, compressed as Debian keeps them: one
+# per program, and the settings file's in section 5.
 set(man_files)
-foreach(program ${QUILLON_PROGRAMS})
-  set(source ${CMAKE_SOURCE_DIR}/doc/man/${program}.1.scd)
-  set(output ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+function(quillon_man_page name section)
+  set(source ${CMAKE_SOURCE_DIR}/doc/man/${name}.${section}.scd)
+  set(output ${CMAKE_BINARY_DIR}/man/${name}.${section}.gz)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
     COMMAND sh -c "\"$1\" < \"$2\" | \"$3\" -9 -n > \"$4\"" sh
             ${QUILLON_SCDOC} ${source} ${QUILLON_GZIP} ${output}
     DEPENDS ${source}
-    COMMENT "Generating the man page ${program}(1)"
+    COMMENT "Generating the man page ${name}(${section})"
     VERBATIM)
-  list(APPEND man_files ${output})
-  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  set(man_files ${man_files} ${output} PARENT_SCOPE)
+endfunction()
+foreach(program ${QUILLON_PROGRAMS})
+  quillon_man_page(${program} 1)
 endforeach()
+quillon_man_page(quillon-settings 5)
 
 # The wizard's desktop files: the icon, one PNG per hicolor size plus the SVG
 # itself as the scalable one, the desktop entry, and the MIME type that makes

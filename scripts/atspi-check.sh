@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Reads the wizard over AT-SPI, as a screen reader meets it, on a private X
+# Checks that a screen reader reads the wizard's texts with their words.
+# It reads the wizard over AT-SPI, as a screen reader meets it, on a private X
 # server and session bus: the file page's header, the update page's heading
 # and status through a run into the simulated device, and a failed run's
 # reason (its port held by another program). Prints what was read, takes a
@@ -7,14 +8,16 @@
 #   bash scripts/atspi-check.sh [failed.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="${1:-docs/wizard-failed-reason.png}"
+out="${1:-docs/images/wizard-failed-reason.png}"
+
+source scripts/lib/linux-build.sh
+source scripts/lib/devsim.sh
 
 bash scripts/deps.sh
 bash scripts/deps.sh atspi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
-cmake --build build -j2 --target quillon quillon-cli quillon-devsim sample_firmware
+release_build quillon quillon-cli quillon-devsim sample_firmware
 
-source scripts/private-x.sh
+source scripts/lib/private-x.sh
 
 # A session bus of our own; the accessibility bus is started from it on demand.
 { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
@@ -31,7 +34,7 @@ expect() {
 # listen NAME UNTIL: a reader listens, before the wizard starts, until a text
 # on show holds UNTIL; heard NAME waits for it and prints what it read.
 listen() {
-  /usr/bin/python3 scripts/atspi-read.py "$2" 60 > "$work/$1.log" 2>/dev/null &
+  /usr/bin/python3 scripts/lib/atspi-read.py "$2" 60 > "$work/$1.log" 2>/dev/null &
   reader=$!
   sleep 2  # the reader is registered for the name changes
 }
@@ -49,11 +52,10 @@ expect "$work/file.log" "shown: label: Quillon demo firmware for Arvena MPPT"
 kill "$wizard"; wait "$wizard" 2>/dev/null || true
 
 echo "Update page, programming the simulated device (quillon -p5 -fbuild/sample.ktc):"
-exec {devsim_out}< <(exec ./build/quillon-devsim --product 5 --expect build/sample.ktc --pace)
-pids+=($!)
-read -r -t 10 port <&"$devsim_out"
+start_devsim build --product 5 --expect build/sample.ktc --pace
+pids+=("$devsim_pid")
 listen success "Important: Remember"
-QUILLON_COM5="$port" ./build/quillon -p5 -fbuild/sample.ktc &
+QUILLON_COM5="$devsim_port" ./build/quillon -p5 -fbuild/sample.ktc &
 wizard=$!; pids+=("$wizard")
 heard success
 expect "$work/success.log" "changed: label: This will take approximately"
@@ -81,10 +83,7 @@ expect "$work/failed.log" "shown: label: Please turn off product, check cable co
 expect "$work/failed.log" "changed: label: * Error: COM5 ($held): Device or resource busy (the port is in use by another program)"
 expect "$work/failed.log" "shown: label: * Error: COM5 ($held): Device or resource busy (the port is in use by another program)"
 
-window=$(xwininfo -root -children | awk '/\("quillon" "quillon"\)/ {print $1}' | tail -1)
-mkdir -p "$(dirname "$out")"
-import -window "$window" "$out"
-echo "Wrote $out"
+picture_of_wizard "$out"
 
 [ "$failures" -eq 0 ] || { echo "$failures text(s) not read with their words" >&2; exit 1; }
 echo "Every text was read with its words."

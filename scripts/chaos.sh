@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the chaos check over many seeds: the real quillon-cli against
-# quillon-devsim --chaos SEED, every verdict checked against the device's own
-# summary. Usage: scripts/chaos.sh [COUNT] [FIRST]  (default: 3000 seeds from 1000)
+# Runs the chaos check over thousands of seeds, more than scripts/test.sh runs.
+# The real quillon-cli against quillon-devsim --chaos SEED, every verdict
+# checked against the device's own summary.
+# Usage: scripts/chaos.sh [COUNT] [FIRST]  (default: 3000 seeds from 1000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

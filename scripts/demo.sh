@@ -1,32 +1,27 @@
 #!/usr/bin/env bash
-# The main job: build the programs, then program a generated sample firmware
-# into the simulated device with the console loader.
+# The demo: builds the programs and programs a sample firmware into a simulated device.
+# The generated sample firmware goes in with the console loader; the
+# device's summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/linux-build.sh
+source scripts/lib/devsim.sh
 
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
-cmake --build build -j2
+release_build
 
 ./build/quillon-cli --info ./build/sample.ktc
 
-# The simulated device prints its port first and a JSON summary when it ends.
-# Its output stays readable on this descriptor even after it has exited.
-exec {devsim_out}< <(exec ./build/quillon-devsim --product 5 --expect build/sample.ktc --pace)
-devsim_pid=$!
+start_devsim build --product 5 --expect build/sample.ktc --pace
 trap 'kill "$devsim_pid" 2>/dev/null || true' EXIT
-read -r -t 10 port <&"$devsim_out"
-echo "Simulated device on $port"
+echo "Simulated device on $devsim_port"
 
 set +e
-QUILLON_COM5="$port" ./build/quillon-cli -p5 -fbuild/sample.ktc --closeafter=30
+QUILLON_COM5="$devsim_port" ./build/quillon-cli -p5 -fbuild/sample.ktc --closeafter=30
 status=$?
 set -e
 
 # After a success the device ends by itself; otherwise it would wait for its own timeout.
-[ "$status" -eq 0 ] || kill -TERM "$devsim_pid" 2>/dev/null || true
-if read -r -t 10 summary <&"$devsim_out"; then
-  echo "Device summary: $summary"
-fi
-wait "$devsim_pid" 2>/dev/null || true
+if [ "$status" -eq 0 ]; then summary=$(devsim_summary); else summary=$(stopped_devsim_summary); fi
+[ -z "$summary" ] || echo "Device summary: $summary"
 exit "$status"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The fuzz targets of scripts/fuzz.sh, each for longer (default 15 minutes).
+# Runs the fuzz targets of scripts/fuzz.sh longer (default 15 minutes each).
 # Usage: scripts/fuzz-long.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Short fuzz runs (libFuzzer with address and undefined-behaviour sanitizers)
-# of the firmware reader, the Modbus reply decoding of every request in both
-# framings, the option parser on raw command lines and the Telnet and
-# COM-PORT-OPTION decoder of network ports: any crash, hang, leak
-# or allocation beyond the limits fails it. FUZZ_SECONDS sets each target's
-# length (default 30); scripts/fuzz-long.sh runs them longer.
+# Fuzzes the readers of outside input for a short while (scripts/test.sh runs it).
+# libFuzzer with address and undefined-behaviour sanitizers, on the firmware
+# reader, the Modbus reply decoding of every request in both framings, the
+# option parser on raw command lines and the Telnet and COM-PORT-OPTION
+# decoder of network ports: any crash, hang, leak or allocation beyond the
+# limits fails it. FUZZ_SECONDS sets each target's length (default 30);
+# scripts/fuzz-long.sh runs them longer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian package into a fresh Debian 12 root (debootstrap) the way
-# a user would (apt-get install ./quillon_*.deb), uses the installed programs,
-# man pages, completion and the firmware file type, removes the package again
-# and checks that nothing is left behind. Needs root and a Debian mirror;
-# takes several minutes, so it is not part of scripts/test.sh.
+# Installs, uses and removes the Debian package in a fresh Debian 12 root.
+# It installs the package (debootstrap) the way a user would (apt-get install
+# ./quillon_*.deb), uses the installed programs, man pages, completion and the
+# firmware file type, removes the package again and checks that nothing is
+# left behind. Needs root and a Debian mirror; takes several minutes, so it
+# is not part of scripts/test.sh.
 #   bash scripts/package-test.sh [quillon_<version>_<arch>.deb]
 # Without an argument it builds the package first (scripts/package.sh).
 set -euo pipefail
@@ -78,6 +79,7 @@ quillon-devsim --help | grep -q '^usage: quillon-devsim'
 for page in quillon-cli quillon-modbus quillon-devsim; do
   MANPAGER=cat MANWIDTH=80 man "$page" | grep -q "^NAME"
 done
+MANPAGER=cat MANWIDTH=80 man 5 quillon-settings | grep -q '^THE PORTS SECTION'
 MANPAGER=cat man quillon-cli | grep -q -- '--ports='
 
 # A firmware file to complete and to program.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the programs optimised into build/ and makes the Debian package
-# build/quillon_<version>_<arch>.deb with cpack.
+# Builds the Debian package build/quillon_<version>_<arch>.deb.
+# The programs are built optimised into build/, the package made with cpack.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

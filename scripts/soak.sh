@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The full soak: one process programs 1,000 simulated devices in a row through
-# the library (a new CProgrammingThread per run; the devices answer with
-# errors and now and then not at all), in an optimised build without
-# sanitizers, and prints the descriptors, threads and resident memory after
-# the tenth and the last run. Usage: scripts/soak.sh [RUNS]
+# The full soak: programs 1,000 simulated devices in a row in one process.
+# Through the library (a new CProgrammingThread per run; the devices answer
+# with errors and now and then not at all), in an optimised build without
+# sanitizers; prints the descriptors, threads and resident memory after the
+# tenth and the last run. Usage: scripts/soak.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

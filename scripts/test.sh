@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers on and runs every test; then the
-# Windows build's tests under Wine, the port and run tests again under
-# ThreadSanitizer, and short fuzz runs.
+# Builds everything and runs every test (the README's second command, and CI's).
+# The build has the sanitizers on; after its tests come the Windows build's
+# tests under Wine, the port and run tests again under ThreadSanitizer, and
+# short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

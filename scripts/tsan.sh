@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# The tests of the primitives, the devices, the network stack, the serial
-# port and the programming run, built with
-# ThreadSanitizer in their own build folder (only those targets) and run:
-# any data race, lock-order inversion or thread leak fails it.
+# Runs the tests of the primitives, the devices, the network stack, the serial
+# port and the programming run under ThreadSanitizer. Built in their own build
+# folder (only those targets): any data race, lock-order inversion or thread
+# leak fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+source scripts/lib/ccache.sh
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TSAN=ON -DQUILLON_SANITIZE=OFF \
   -DQUILLON_WERROR="$werror" -DQUILLON_BENCH=OFF "${launcher[@]}" >/dev/null

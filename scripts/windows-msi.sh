@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows programs (mingw-w64, static) and the installer
-# build-win/quillon-<version>-windows-x64.msi with wixl: a per-machine install
-# under Program Files, the console programs' folder on the system PATH, and,
-# when the wizard is built, its Start-menu entry and the .ktc file type.
+# Builds the Windows installer build-win/quillon-<version>-windows-x64.msi.
+# The Windows programs (mingw-w64, static) and, with wixl, a per-machine
+# install under Program Files, the console programs' folder on the system
+# PATH, and, when the wizard is built, its Start-menu entry and the .ktc
+# file type.
 #
 #   scripts/windows-msi.sh [--version X.Y.Z] [--output FILE.msi]
 # --version gives the package another product version (the upgrade test).
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-source scripts/windows-stage.sh
+source scripts/lib/windows-stage.sh
 msi_version=${msi_version:-$version}
 output=$(realpath -m "${output:-build-win/$name.msi}")
 work=build-win/msi

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Windows programs (mingw-w64, static) and packs them with a short
-# read-me into build-win/quillon-<version>-windows-x64.zip, ready to hand over.
+# Builds the Windows programs and packs them into a zip, ready to hand over.
+# build-win/quillon-<version>-windows-x64.zip: the programs (mingw-w64,
+# static) with a short read-me.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source scripts/windows-stage.sh
+source scripts/lib/windows-stage.sh
 rm -f "build-win/$name.zip"
 (cd build-win && zip -q -9 -r "$name.zip" "$name")
 ls -l "build-win/$name.zip"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build folder's programs into a scratch prefix and builds the
 # Debian package from it, then checks what both hold: every program with its
-# man page (rendered without warnings) and completion, and where the wizard is
-# built, its icon at every size, a desktop entry the validator accepts and the
-# firmware files' type, which a desktop then opens with the wizard. Last,
-# lintian must find no error in the package.
+# man page (rendered without warnings) and completion, the settings file's man
+# page, and where the wizard is built, its icon at every size, a desktop entry
+# the validator accepts and the firmware files' type, which a desktop then
+# opens with the wizard. Last, lintian must find no error in the package.
 set -euo pipefail
 build=${1:?usage: check-package.sh BUILD_DIR}
 work=$(mktemp -d)
@@ -14,16 +14,22 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 programs=(quillon-cli quillon-modbus quillon-devsim)
 [ -x "$build/quillon" ] && programs+=(quillon)
 
+# man_page NAME SECTION: installed, and rendered without warnings.
+man_page() {
+  local page=$prefix/share/man/man$2/$1.$2.gz
+  [ -f "$page" ] || fail "no man page $1($2)"
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man page $1($2): $warnings"
+  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man page $1($2) does not render"
+}
+
 # The install tree.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 prefix=$work/prefix
+man_page quillon-settings 5
 for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || fail "$program not installed"
-  page=$prefix/share/man/man1/$program.1.gz
-  [ -f "$page" ] || fail "no man page for $program"
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man page of $program: $warnings"
-  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man page of $program does not render"
+  man_page "$program" 1
   completion=$prefix/share/bash-completion/completions/$program
   [ -f "$completion" ] || fail "no completion for $program"
   bash -n "$completion" || fail "completion for $program is not valid bash"

@@ -1,8 +1,9 @@
-# Sourced by the Windows tests under Wine (scripts/windows-e2e.sh,
-# scripts/windows-msi-test.sh) with their arguments LINUX_BUILD_DIR
+# Sourced by the Windows tests under Wine (scripts/lib/windows-e2e.sh,
+# scripts/lib/windows-msi-test.sh) with their arguments LINUX_BUILD_DIR
 # WINDOWS_BUILD_DIR and the name of their work folder: the work folder (fresh,
 # with the sample firmware), the checks' reporting and the simulated device on
 # a com<n> link of Wine's dosdevices.
+source scripts/lib/devsim.sh
 linux_build=$1
 win_build=$2
 work="$win_build/$3"
@@ -22,33 +23,15 @@ expect_eq() {  # what, expected, actual
 }
 
 # Starts the simulated device with its pseudo-terminal linked at the path
-# given; sets device_pid and device_out.
+# given (see start_devsim).
 start_device_at() {  # link, devsim options...
   local link=$1
   shift
-  exec {device_out}< <(exec "$linux_build/quillon-devsim" --link "$link" "$@")
-  device_pid=$!
-  local port
-  read -r -t 10 port <&"$device_out"
+  start_devsim "$linux_build" --link "$link" "$@"
 }
 # The same with a com<n> link of Wine's dosdevices.
 start_device() {  # com number, devsim options...
   local com=$1
   shift
   start_device_at "$dosdevices/com$com" "$@"
-}
-# The device's JSON summary line, once it has ended (or been stopped).
-device_summary() {
-  local summary=""
-  read -r -t "${1:-10}" summary <&"$device_out" || { kill "$device_pid" 2>/dev/null || true; read -r -t 5 summary <&"$device_out" || true; }
-  wait "$device_pid" 2>/dev/null || true
-  echo "$summary"
-}
-# The same, the device stopped at once.
-stopped_device_summary() {
-  local summary=""
-  kill "$device_pid" 2>/dev/null || true
-  read -r -t 5 summary <&"$device_out" || true
-  wait "$device_pid" 2>/dev/null || true
-  echo "$summary"
 }

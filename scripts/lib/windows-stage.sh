@@ -2,17 +2,15 @@
 # Windows programs (mingw-w64, static) in build-win/ and puts them, stripped,
 # with the short read-me into build-win/quillon-<version>-windows-x64/.
 # Sets version, name and stage. The wizard joins when the build defines it.
+source scripts/lib/windows-build.sh
+source scripts/lib/version.sh
 
 bash scripts/deps.sh windows
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64-posix.cmake \
-  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+configure_windows_build build-win
 programs=(quillon-cli quillon-modbus)
 ninja -C build-win -t targets all | grep -q '^quillon: ' && programs+=(quillon)
 cmake --build build-win -j2 --target "${programs[@]}"
 
-version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name="quillon-$version-windows-x64"
 stage="build-win/$name"
 rm -rf "$stage"

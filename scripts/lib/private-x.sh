@@ -15,3 +15,12 @@ Xvfb -displayfd "$display_fd" -screen 0 1280x960x24 -nolisten tcp 2>/dev/null &
 pids+=($!)
 read -r -t 10 display_number <&"$display_fd"
 export DISPLAY=":$display_number"
+
+# picture_of_wizard FILE: the wizard's window, as it is on the screen, as a PNG.
+picture_of_wizard() {
+  local window
+  window=$(xwininfo -root -children | awk '/\("quillon" "quillon"\)/ {print $1}' | tail -1)
+  mkdir -p "$(dirname "$1")"
+  import -window "$window" "$1"
+  echo "Wrote $1"
+}

@@ -1,19 +1,15 @@
-#!/usr/bin/env bash
-# The installer under Wine (called by scripts/windows-test.sh with the Wine
-# environment set): a quiet per-machine install, the installed console program
-# found on PATH from a command prompt and programming the simulated device, an
-# upgrade by the next version's package, and an uninstall that takes back
-# everything the install added. The wizard's Start-menu entry and the .ktc
-# file type are checked when the package carries the wizard.
-#
-#   scripts/windows-msi-test.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# Sourced by scripts/windows-test.sh, in a subshell with the Wine environment
+# set and the arguments LINUX_BUILD_DIR WINDOWS_BUILD_DIR: the installer under
+# Wine. A quiet per-machine install, the installed console program found on
+# PATH from a command prompt and programming the simulated device, an upgrade
+# by the next version's package, and an uninstall that takes back everything
+# the install added. The wizard's Start-menu entry and the .ktc file type are
+# checked when the package carries the wizard.
 
-source scripts/windows-checks.sh "$1" "$2" msi-test
+source scripts/lib/windows-checks.sh "$1" "$2" msi-test
+source scripts/lib/version.sh
 
 echo "== Building this version's installer and the next one's"
-version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 IFS=. read -r major minor build <<<"$version"
 next="$major.$minor.$((build + 1))"
 bash scripts/windows-msi.sh --output "$work/quillon-$version.msi" 2>"$work/msi.log" | tail -1
@@ -105,7 +101,7 @@ set +e
 wine cmd /c quillon-cli -p5 "-f$work/sample.ktc" --closeafter=30 >"$work/program.out" 2>&1
 status=$?
 set -e
-summary=$(device_summary)
+summary=$(devsim_summary)
 expect_eq "exit code of the installed quillon-cli" 0 "$status"
 if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched"; else fail "image not matched: $summary $(tail -3 "$work/program.out")"; fi
 

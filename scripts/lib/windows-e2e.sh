@@ -1,22 +1,17 @@
-#!/usr/bin/env bash
-# End to end under Wine (called by scripts/windows-test.sh with the Wine
-# environment set): the Windows programs (the wizard driven through its windows
-# by quillon_wizard_tests.exe) against the Linux simulated device and
-# the libmodbus test server, each on a pseudo-terminal that a com<n> link of
+# Sourced by scripts/windows-test.sh, in a subshell with the Wine environment
+# set and the arguments LINUX_BUILD_DIR WINDOWS_BUILD_DIR: end to end under
+# Wine, the Windows programs (the wizard driven through its windows by
+# quillon_wizard_tests.exe) against the Linux simulated device and the
+# libmodbus test server, each on a pseudo-terminal that a com<n> link of
 # Wine's dosdevices names.
-#
-#   scripts/windows-e2e.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
-set -euo pipefail
-cd "$(dirname "$0")/.."
 
-source scripts/windows-checks.sh "$1" "$2" e2e
+source scripts/lib/windows-checks.sh "$1" "$2" e2e
 
 cli() { wine "$win_build/quillon-cli.exe" "$@"; }
 
 echo "== A device that hangs up (runs on COM6 while the other cases go on)"
-exec {hangup_out}< <(exec "$linux_build/quillon-devsim" --link "$dosdevices/com6" --expect "$work/sample.ktc" --hangup-after 3)
-hangup_device=$!
-read -r -t 10 _ <&"$hangup_out"
+start_device 6 --expect "$work/sample.ktc" --hangup-after 3
+hangup_device=$devsim_pid
 (
   started=$SECONDS
   set +e
@@ -31,7 +26,7 @@ set +e
 cli /p5 "/f$work/sample.ktc" --closeafter=30 "--log=$work/dump.txt" >"$work/program.out" 2>&1
 status=$?
 set -e
-summary=$(device_summary)
+summary=$(devsim_summary)
 expect_eq "exit code of a successful run" 0 "$status"
 if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched"; else fail "image not matched: $summary"; fi
 # What the device read back from its terminal: the line the DCB set.
@@ -51,7 +46,7 @@ set +e
 cli -p5 "-f$work/sample.ktc" >"$work/status9a.out" 2>&1
 status=$?
 set -e
-device_summary >/dev/null
+devsim_summary >/dev/null
 expect_eq "exit code of a failed run" 127 "$status"
 
 echo "== Ctrl+C stops a run cleanly"
@@ -65,8 +60,8 @@ set +e
 wait "$loader"
 status=$?
 set -e
-kill "$device_pid" 2>/dev/null || true
-device_summary >/dev/null
+kill "$devsim_pid" 2>/dev/null || true
+devsim_summary >/dev/null
 expect_eq "exit code after Ctrl+C" 130 "$status"
 grep -q "Programming cancelled" "$work/interrupt.out" && pass "cancel reported" || fail "no cancel line"
 
@@ -163,7 +158,7 @@ wizard_run() {
   shift 2
   start_device "$com" --product 5 --expect "$work/sample.ktc" "$@"
   QUILLON_TEST_PORT=$com QUILLON_TEST_SAMPLE=$sample_win WINEDEBUG=-all wizard_tests "WizardRunTest.$name"
-  wizard_device=$(device_summary)
+  wizard_device=$(devsim_summary)
 }
 wizard_run SuccessfulUpdate 11
 if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard: image matched"; else fail "wizard: image not matched: $wizard_device"; fi
@@ -201,7 +196,7 @@ YAML
   set -e
   listing=$(cli --list-ports | tr -d '\r' | tr -s ' ')
   wine reg delete "$ports_key" /f >/dev/null 2>&1 || true
-  summary=$(stopped_device_summary)
+  summary=$(stopped_devsim_summary)
   expect_eq "exit code through ser2net" 0 "$status"
   if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched through ser2net"; else fail "image not matched through ser2net: $summary"; fi
   net_line='"line":{"baud":9600,"data_bits":8,"stop_bits":2,"parity":"none"}'
@@ -213,7 +208,7 @@ YAML
   start_net_device
   QUILLON_TEST_PORT=9 QUILLON_TEST_URL="rfc2217://127.0.0.1:$tcp_port" QUILLON_TEST_SAMPLE=$sample_win \
     wizard_tests "WizardRunTest.SuccessfulUpdate"
-  summary=$(stopped_device_summary)
+  summary=$(stopped_devsim_summary)
   if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through ser2net: image matched"; else fail "wizard through ser2net: image not matched: $summary"; fi
   kill "$ser2net_pid" 2>/dev/null || true
   wait "$ser2net_pid" 2>/dev/null || true
