@@ -1,6 +1,6 @@
 // quillon.exe programming the simulated device through a com<n> link: the
 // run's states as the update page shows them, the cancel question, closing
-// after the outcome. scripts/windows-e2e.sh starts the device for each case
+// after the outcome. scripts/lib/windows-e2e.sh starts the device for each case
 // and names it: QUILLON_TEST_PORT (the COM number) and QUILLON_TEST_SAMPLE
 // (the firmware file the device expects, product 5); with QUILLON_TEST_URL
 // the port is the device server's in front of the device, named in the Ports
@@ -27,7 +27,7 @@ protected:
         const char* port = std::getenv("QUILLON_TEST_PORT");
         const char* sample = std::getenv("QUILLON_TEST_SAMPLE");
         if (port == nullptr || sample == nullptr)
-            GTEST_SKIP() << "needs a simulated device (scripts/windows-e2e.sh starts one)";
+            GTEST_SKIP() << "needs a simulated device (scripts/lib/windows-e2e.sh starts one)";
         m_strPort = port;
         m_strSample = sample;
         ClearSettings();
