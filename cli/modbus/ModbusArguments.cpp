@@ -1,4 +1,8 @@
 #include "cli/modbus/ModbusArguments.h"
+
+#include <cctype>
+
+#include "device/BaudRates.h"
 #include "modbus/ModbusAddress.h"
 #include "platform/StrictNumber.h"
 
@@ -12,20 +16,23 @@ struct RequestEntry {
     const char* name;
     ModbusRequestKind kind;
     ArgumentShape shape;
+    size_t maxCount;  // the most items one request carries: coils, registers or bytes
 };
 
+// The counts a Modbus frame of 256 bytes holds, as the protocol sets them.
 const RequestEntry kRequests[] = {
-    {"read-coils", ModbusRequestKind::ReadCoils, ArgumentShape::AddressCount},
-    {"read-inputs", ModbusRequestKind::ReadInputs, ArgumentShape::AddressCount},
-    {"read-holding", ModbusRequestKind::ReadHolding, ArgumentShape::AddressCount},
-    {"read-input-registers", ModbusRequestKind::ReadInputRegisters, ArgumentShape::AddressCount},
-    {"write-coil", ModbusRequestKind::WriteCoil, ArgumentShape::AddressBit},
-    {"write-register", ModbusRequestKind::WriteRegister, ArgumentShape::AddressValue},
-    {"write-coils", ModbusRequestKind::WriteCoils, ArgumentShape::AddressBits},
-    {"write-registers", ModbusRequestKind::WriteRegisters, ArgumentShape::AddressValues},
-    {"echo", ModbusRequestKind::Echo, ArgumentShape::None},
-    {"identify", ModbusRequestKind::Identify, ArgumentShape::None},
-    {"raw", ModbusRequestKind::Raw, ArgumentShape::HexBytes},
+    {"read-coils", ModbusRequestKind::ReadCoils, ArgumentShape::AddressCount, 2000},
+    {"read-inputs", ModbusRequestKind::ReadInputs, ArgumentShape::AddressCount, 2000},
+    {"read-holding", ModbusRequestKind::ReadHolding, ArgumentShape::AddressCount, 125},
+    {"read-input-registers", ModbusRequestKind::ReadInputRegisters, ArgumentShape::AddressCount, 125},
+    {"write-coil", ModbusRequestKind::WriteCoil, ArgumentShape::AddressBit, 1},
+    {"write-register", ModbusRequestKind::WriteRegister, ArgumentShape::AddressValue, 1},
+    {"write-coils", ModbusRequestKind::WriteCoils, ArgumentShape::AddressBits, 1968},
+    {"write-registers", ModbusRequestKind::WriteRegisters, ArgumentShape::AddressValues, 123},
+    {"echo", ModbusRequestKind::Echo, ArgumentShape::None, 0},
+    {"identify", ModbusRequestKind::Identify, ArgumentShape::None, 0},
+    // The slave address and the request without the CRC.
+    {"raw", ModbusRequestKind::Raw, ArgumentShape::HexBytes, 254},
 };
 
 [[noreturn]] void Fail(const std::string& message)
@@ -106,9 +113,9 @@ bool ApplyOption(const std::string& arg, ModbusCommand& command, OptionState& st
         command.slave = static_cast<uint8_t>(ParseNumber(value, kMaxModbusDeviceAddress, "slave address"));
         state.slaveGiven = true;
     } else if (TakeValue(arg, "--baud=", value)) {
-        command.baud = static_cast<uint32_t>(ParseNumber(value, 4000000, "baud rate"));
-        if (command.baud == 0) {
-            Fail("baud rate must be above 0");
+        command.baud = static_cast<uint32_t>(ParseNumber(value, 1000000, "baud rate"));
+        if (!IsKnownBaudRate(command.baud)) {
+            Fail("baud rate '" + value + "' is none of the standard rates from 50 to 1000000");
         }
     } else if (TakeValue(arg, "--parity=", value)) {
         command.parity = ParseParity(value);
@@ -144,6 +151,21 @@ void RequireCount(const RequestEntry& request, const std::vector<std::string>& a
     }
 }
 
+// The items of one request: 1 to what its frame holds, and not past the
+// last address.
+void RequireItems(const RequestEntry& request, const ModbusCommand& command, size_t count)
+{
+    const std::string limit = std::to_string(request.maxCount);
+    if (count == 0 || count > request.maxCount) {
+        Fail(std::string(request.name) + " takes 1 to " + limit + (request.maxCount == 1 ? " item" : " items") +
+             ", not " + std::to_string(count));
+    }
+    if (request.kind != ModbusRequestKind::Raw && command.address + count - 1 > 0xFFFF) {
+        Fail("address " + std::to_string(command.address) + " and " + std::to_string(count) +
+             " items go past the last address, 65535");
+    }
+}
+
 void ParseRequestArguments(const RequestEntry& request, const std::vector<std::string>& args,
                            ModbusCommand& command)
 {
@@ -153,7 +175,7 @@ void ParseRequestArguments(const RequestEntry& request, const std::vector<std::s
         RequireCount(request, args, 0, 0);
         return;
     case ArgumentShape::HexBytes:
-        RequireCount(request, args, 1, 256);
+        RequireItems(request, command, args.size());
         for (const std::string& arg : args) {
             command.bytes.push_back(ParseHexByte(arg));
         }
@@ -162,6 +184,7 @@ void ParseRequestArguments(const RequestEntry& request, const std::vector<std::s
         RequireCount(request, args, 2, 2);
         command.address = ParseWord(args[0], "address");
         command.count = ParseWord(args[1], "count");
+        RequireItems(request, command, command.count);
         return;
     case ArgumentShape::AddressBit:
     case ArgumentShape::AddressValue:
@@ -179,9 +202,7 @@ void ParseRequestArguments(const RequestEntry& request, const std::vector<std::s
         command.values.push_back(bits ? static_cast<uint16_t>(ParseNumber(args[i], 1, "coil state"))
                                       : ParseWord(args[i], "value"));
     }
-    if (command.values.size() > 0xFFFF) {
-        Fail("too many values");
-    }
+    RequireItems(request, command, command.values.size());
     command.count = static_cast<uint16_t>(command.values.size());
 }
 
@@ -195,6 +216,20 @@ const RequestEntry& FindRequest(const std::string& name)
     Fail("unknown request '" + name + "'");
 }
 
+// "-p 3" and "-a 1" read as "-p3" and "-a1", as quillon-cli reads them: the
+// value is the next argument when that one is a number.
+std::vector<std::string> GluedValues(const std::vector<std::string>& args)
+{
+    std::vector<std::string> glued;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool takesNext = (args[i] == "-p" || args[i] == "-a") && i + 1 < args.size() &&
+                               !args[i + 1].empty() && std::isdigit(static_cast<unsigned char>(args[i + 1][0]));
+        glued.push_back(takesNext ? args[i] + args[i + 1] : args[i]);
+        i += takesNext ? 1 : 0;
+    }
+    return glued;
+}
+
 }  // namespace
 
 ModbusCommand ParseModbusArguments(const std::vector<std::string>& args)
@@ -202,7 +237,7 @@ ModbusCommand ParseModbusArguments(const std::vector<std::string>& args)
     ModbusCommand command;
     OptionState state;
     std::vector<std::string> words;
-    for (const std::string& arg : args) {
+    for (const std::string& arg : GluedValues(args)) {
         if (!ApplyOption(arg, command, state)) {
             words.push_back(arg);
         }

@@ -65,8 +65,6 @@ TEST_F(CliAgainstServer, FailuresExitOneWithTheStatus)
          "Error: Modbus device return an exception code 2 (illegal data address) (status 32770)\n"},
         {{"-a1", "raw", "01", "04", "01", "00", "00", "01"},
          "Error: Modbus device return an exception code 2 (illegal data address) (status 32770)\n"},
-        {{"-a1", "read-holding", "0", "126"}, "Error: unknown error (status 1000)\n"},
-        {{"-a1", "read-input-registers", "0", "0"}, "Error: unknown error (status 1000)\n"},
         {{"-a9", "--timeout=100", "--retries=2", "echo"}, "Error: time out error (status 1)\n"},
     };
     for (const auto& c : cases) {
@@ -142,6 +140,47 @@ TEST(CliArguments, BadArgumentsExitTwoWithUsage)
         EXPECT_NE(result.err.find("usage: quillon-modbus -p<n> -a<slave>"), std::string::npos);
         EXPECT_EQ(result.out, "");
     }
+}
+
+// Numbers a request or the line cannot take are refused before the port
+// opens (COM3 names no device here: opening it would exit 1), naming the limit.
+TEST(CliArguments, ArgumentsPastTheirLimitsAreRefusedUpFront)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* limit;
+    } cases[] = {
+        {{"read-holding", "0", "126"}, "read-holding takes 1 to 125 items, not 126"},
+        {{"read-input-registers", "0", "0"}, "read-input-registers takes 1 to 125 items, not 0"},
+        {{"read-coils", "0", "2001"}, "read-coils takes 1 to 2000 items, not 2001"},
+        {{"read-holding", "65535", "2"}, "go past the last address, 65535"},
+        {{"write-registers", "0xFFFF", "1", "2"}, "go past the last address, 65535"},
+        {{"--baud=1234", "echo"}, "baud rate '1234' is none of the standard rates from 50 to 1000000"},
+        {{"--baud=2000000", "echo"}, "baud rate '2000000' is above 1000000"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-p", "3", "-a", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ChildResult result = RunCli(args);
+        SCOPED_TRACE(c.limit);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.limit), std::string::npos) << result.err;
+    }
+    std::vector<std::string> values{"-p3", "-a1", "write-registers", "0"};
+    values.insert(values.end(), 124, "1");
+    EXPECT_NE(RunCli(values).err.find("write-registers takes 1 to 123 items, not 124"), std::string::npos);
+    std::vector<std::string> bytes{"-p3", "raw"};
+    bytes.insert(bytes.end(), 255, "00");
+    EXPECT_NE(RunCli(bytes).err.find("raw takes 1 to 254 items, not 255"), std::string::npos);
+}
+
+// The port and the address may come as the next argument, as quillon-cli takes them.
+TEST(CliArguments, PortAndAddressAsTheNextArgument)
+{
+    ModbusServer server(kCliCom);
+    const ChildResult result = RunCli({"-p", "203", "-a", "1", "read-holding", "5", "1"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "5 105\n");
 }
 
 TEST(CliArguments, HelpExplainsEveryRequest)
