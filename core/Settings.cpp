@@ -1,14 +1,30 @@
 #include "core/Settings.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "ports/NetworkPortTable.h"
 
 namespace quillon {
 
 namespace {
+
 const char kSection[] = "MainWindow";
 const char kLastComPort[] = "LastComPort";
 const char kFirmwareFilename[] = "FirmwareFilename";
 const char kPassthroughAddress[] = "PassthroughModbusAddress";
+
+// A file name as typed is relative to the folder the program ran in; the
+// next run may start elsewhere, so the name kept is the whole path.
+std::string AbsoluteFileName(const std::string& fileName)
+{
+    if (fileName.empty())
+        return fileName;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(fileName), error);
+    return error ? fileName : absolute.u8string();
+}
+
 }  // namespace
 
 void LoadNetworkPorts(const CSettingsStore& store)
@@ -33,7 +49,7 @@ bool SaveSettings(const ProgramOptions& options, CSettingsStore& store)
     // Each value is attempted even when an earlier one failed.
     bool ok = store.WriteProfileInt(kSection, kLastComPort, options.m_nComPort);
     ok = store.WriteProfileInt(kSection, kPassthroughAddress, options.m_nPassthroughAddress) && ok;
-    ok = store.WriteProfileString(kSection, kFirmwareFilename, options.m_strFirmwareFile) && ok;
+    ok = store.WriteProfileString(kSection, kFirmwareFilename, AbsoluteFileName(options.m_strFirmwareFile)) && ok;
     return ok;
 }
 

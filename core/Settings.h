@@ -14,8 +14,8 @@ void LoadNetworkPorts(const CSettingsStore& store);
 // the last file unless a file came with -f or as a plain argument.
 void LoadSettings(ProgramOptions& options, const CSettingsStore& store);
 
-// Writes port, pass-through address and file name; false when any of them
-// could not be written.
+// Writes port, pass-through address and file name (made absolute, so it names
+// the same file from any folder); false when any of them could not be written.
 bool SaveSettings(const ProgramOptions& options, CSettingsStore& store);
 
 }  // namespace quillon

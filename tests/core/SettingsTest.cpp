@@ -72,12 +72,30 @@ TEST_F(SettingsTest, FileNamesComeBackUnchanged)
     };
     for (const char* name : names) {
         ProgramOptions saved;
-        saved.m_strFirmwareFile = name;
+        saved.m_strFirmwareFile = *name != '\0' ? m_dir.Path() + "/" + name : name;
         ASSERT_TRUE(SaveSettings(saved, store));
         ProgramOptions loaded;
         LoadSettings(loaded, store);
-        EXPECT_EQ(loaded.m_strFirmwareFile, name);
+        EXPECT_EQ(loaded.m_strFirmwareFile, saved.m_strFirmwareFile);
     }
+}
+
+// A name typed relative to the folder of one run names the same file from
+// the folder of the next.
+TEST_F(SettingsTest, ARelativeFileNameIsKeptWithItsFolder)
+{
+    CSettingsStore store("quillon-test");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.Path());
+    ProgramOptions saved;
+    saved.m_strFirmwareFile = "fw/sample.ktc";
+    const bool bSaved = SaveSettings(saved, store);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(bSaved);
+    ProgramOptions loaded;
+    LoadSettings(loaded, store);
+    EXPECT_EQ(std::filesystem::path(loaded.m_strFirmwareFile),
+              std::filesystem::canonical(m_dir.Path()) / "fw/sample.ktc");
 }
 
 // The programs write their values back with the Ports group in the same
