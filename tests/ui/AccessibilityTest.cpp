@@ -14,10 +14,10 @@
 #include "programmer/ProgrammerMessages.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/PageSet.h"
-#include "ui/PropertySheetMainWindow.h"
 #include "ui/model/RunWorker.h"
-#include "ui/WizConnect.h"
+#include "ui/qt/PageSet.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WizConnect.h"
 
 namespace quillon::test {
 

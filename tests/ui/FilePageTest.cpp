@@ -7,9 +7,9 @@
 
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/WizConnect.h"
-#include "ui/WizLoadFile.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WizConnect.h"
+#include "ui/qt/WizLoadFile.h"
 
 namespace quillon::test {
 

@@ -16,8 +16,8 @@
 #include "tests/support/SimulatedDevice.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/WizConnect.h"
-#include "ui/WizSelectPort.h"
+#include "ui/qt/WizConnect.h"
+#include "ui/qt/WizSelectPort.h"
 
 namespace quillon::test {
 

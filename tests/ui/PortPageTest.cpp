@@ -8,10 +8,10 @@
 
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/WizConnect.h"
-#include "ui/WizLoadFile.h"
-#include "ui/WizSelectPort.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WizConnect.h"
+#include "ui/qt/WizLoadFile.h"
+#include "ui/qt/WizSelectPort.h"
 
 namespace quillon::test {
 

@@ -7,9 +7,9 @@
 #include "platform/CommandLineText.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/PageSet.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/FirmwareLoaderApp.h"
+#include "ui/qt/FirmwareLoaderApp.h"
+#include "ui/qt/PageSet.h"
+#include "ui/qt/PropertySheetMainWindow.h"
 
 namespace quillon::test {
 

@@ -15,9 +15,9 @@
 #include "core/ProgramOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
-#include "ui/PropertySheetMainWindow.h"
 #include "ui/model/RunWorker.h"
-#include "ui/WizPage.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WizPage.h"
 
 namespace quillon::test {
 

@@ -13,11 +13,11 @@
 #include "programmer/ProgrammerMessages.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/ListBoxClipboard.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/SvgPicture.h"
-#include "ui/WizConnect.h"
-#include "ui/WizSelectPort.h"
+#include "ui/qt/ListBoxClipboard.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/SvgPicture.h"
+#include "ui/qt/WizConnect.h"
+#include "ui/qt/WizSelectPort.h"
 
 namespace quillon::test {
 

@@ -1,4 +1,4 @@
-#include "ui/Clipboard.h"
+#include "ui/qt/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/FirmwareLoaderApp.h"
+#include "ui/qt/FirmwareLoaderApp.h"
 
 #include <QIcon>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include "platform/CommandLineText.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
-#include "ui/PageSet.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/Resources.h"
 #include "ui/model/WizardTexts.h"
+#include "ui/qt/PageSet.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/Resources.h"
 
 namespace quillon {
 

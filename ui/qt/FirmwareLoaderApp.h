@@ -9,8 +9,8 @@
 
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
-#include "ui/QtMessageBox.h"
 #include "ui/model/WizardStartup.h"
+#include "ui/qt/QtMessageBox.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "ui/HeadingFont.h"
+#include "ui/qt/HeadingFont.h"
 
 #include <QFontInfo>
 

@@ -1,4 +1,4 @@
-#include "ui/ListBoxClipboard.h"
+#include "ui/qt/ListBoxClipboard.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

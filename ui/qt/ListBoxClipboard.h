@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Clipboard.h"
+#include "ui/qt/Clipboard.h"
 
 class QAction;
 

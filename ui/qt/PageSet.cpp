@@ -1,12 +1,12 @@
-#include "ui/PageSet.h"
+#include "ui/qt/PageSet.h"
 
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/WizConnect.h"
-#include "ui/WizIntro1.h"
-#include "ui/WizIntro2.h"
-#include "ui/WizLoadFile.h"
-#include "ui/WizSelectPort.h"
 #include "ui/model/PageSet.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WizConnect.h"
+#include "ui/qt/WizIntro1.h"
+#include "ui/qt/WizIntro2.h"
+#include "ui/qt/WizLoadFile.h"
+#include "ui/qt/WizSelectPort.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "ui/PropertySheetMainWindow.h"
+#include "ui/qt/PropertySheetMainWindow.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "ui/WindowPlacement.h"
-#include "ui/WizPage.h"
+#include "ui/qt/WindowPlacement.h"
+#include "ui/qt/WizPage.h"
 
 namespace quillon {
 

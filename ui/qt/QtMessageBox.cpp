@@ -1,4 +1,4 @@
-#include "ui/QtMessageBox.h"
+#include "ui/qt/QtMessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "ui/QtMessageReceiver.h"
+#include "ui/qt/QtMessageReceiver.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/SvgPicture.h"
+#include "ui/qt/SvgPicture.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/WindowPlacement.h"
+#include "ui/qt/WindowPlacement.h"
 
 #include <vector>
 

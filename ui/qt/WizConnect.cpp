@@ -1,4 +1,4 @@
-#include "ui/WizConnect.h"
+#include "ui/qt/WizConnect.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/HeadingFont.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/SvgPicture.h"
-#include "ui/WrappedLabel.h"
 #include "ui/model/WizardTexts.h"
+#include "ui/qt/HeadingFont.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/SvgPicture.h"
+#include "ui/qt/WrappedLabel.h"
 
 namespace quillon {
 

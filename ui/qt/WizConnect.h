@@ -3,10 +3,10 @@
 // run's messages (log, progress, connection, verdict).
 
 #include "core/AppDiagnostics.h"
-#include "ui/ListBoxClipboard.h"
-#include "ui/QtMessageReceiver.h"
-#include "ui/WizPage.h"
 #include "ui/model/UpdatePageController.h"
+#include "ui/qt/ListBoxClipboard.h"
+#include "ui/qt/QtMessageReceiver.h"
+#include "ui/qt/WizPage.h"
 
 class QGridLayout;
 class QLabel;

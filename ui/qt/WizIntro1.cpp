@@ -1,12 +1,12 @@
-#include "ui/WizIntro1.h"
+#include "ui/qt/WizIntro1.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/HeadingFont.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/WrappedLabel.h"
 #include "ui/model/WizardTexts.h"
+#include "ui/qt/HeadingFont.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WrappedLabel.h"
 
 namespace quillon {
 

@@ -1,7 +1,7 @@
 #pragma once
 // First welcome page: the two warnings in the heading font.
 
-#include "ui/WizPage.h"
+#include "ui/qt/WizPage.h"
 
 class QLabel;
 

@@ -1,11 +1,11 @@
-#include "ui/WizIntro2.h"
+#include "ui/qt/WizIntro2.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/WrappedLabel.h"
 #include "ui/model/WizardTexts.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WrappedLabel.h"
 
 namespace quillon {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Second welcome page: what the program does, where to get help, the version.
 
-#include "ui/WizPage.h"
+#include "ui/qt/WizPage.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "ui/WizLoadFile.h"
+#include "ui/qt/WizLoadFile.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

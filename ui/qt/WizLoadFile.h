@@ -2,9 +2,9 @@
 // File page: the path field, Browse and the loaded file's header, over the
 // file page's model.
 
-#include "ui/FileChooser.h"
-#include "ui/WizPage.h"
 #include "ui/model/FilePageModel.h"
+#include "ui/qt/FileChooser.h"
+#include "ui/qt/WizPage.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,10 +1,10 @@
-#include "ui/WizPage.h"
+#include "ui/qt/WizPage.h"
 
 #include <QFontMetrics>
 #include <QLayout>
 #include <algorithm>
 
-#include "ui/PropertySheetMainWindow.h"
+#include "ui/qt/PropertySheetMainWindow.h"
 
 namespace quillon {
 

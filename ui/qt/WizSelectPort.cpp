@@ -1,4 +1,4 @@
-#include "ui/WizSelectPort.h"
+#include "ui/qt/WizSelectPort.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,8 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ui/WrappedLabel.h"
 #include "ui/model/WizardTexts.h"
+#include "ui/qt/WrappedLabel.h"
 
 namespace quillon {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "serial/SerialPortDiscovery.h"
-#include "ui/WizPage.h"
 #include "ui/model/PortPageModel.h"
+#include "ui/qt/WizPage.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "ui/WrappedLabel.h"
+#include "ui/qt/WrappedLabel.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 // quillon: the firmware loader's wizard.
 
-#include "ui/FirmwareLoaderApp.h"
+#include "ui/qt/FirmwareLoaderApp.h"
 
 int main(int argc, char** argv)
 {
