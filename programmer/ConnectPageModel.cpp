@@ -1,4 +1,4 @@
-#include "programmer/UpdatePageModel.h"
+#include "programmer/ConnectPageModel.h"
 
 #include <vector>
 
@@ -19,13 +19,13 @@ constexpr uint32_t kReopenWrap = 90;
 
 }  // namespace
 
-CUpdatePageModel::CUpdatePageModel(ProgramOptions& options, AppDiagnostics& diagnostics,
-                                   IUpdatePageView& view)
+CConnectPageModel::CConnectPageModel(ProgramOptions& options, AppDiagnostics& diagnostics,
+                                   IConnectPageView& view)
     : m_options(options), m_diagnostics(diagnostics), m_view(view)
 {
 }
 
-void CUpdatePageModel::Begin()
+void CConnectPageModel::Begin()
 {
     m_bOutcomePending = true;
     m_nProgress = 0;
@@ -33,10 +33,10 @@ void CUpdatePageModel::Begin()
     m_nTotal = 0;
     m_reason.Clear();
     m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
-    SetState(UpdatePageState::Connecting);
+    SetState(ConnectPageState::Connecting);
 }
 
-void CUpdatePageModel::Handle(const PostedMessage& message)
+void CConnectPageModel::Handle(const PostedMessage& message)
 {
     switch (message.m_nMessage) {
     case WM_PROG_LOG:
@@ -50,18 +50,18 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
         OnPortReopened();
         break;
     case WM_PROG_CONNECTED:
-        SetState(UpdatePageState::Updating);
+        SetState(ConnectPageState::Updating);
         break;
     case WM_PROG_SUCCEEDED: {
         const std::string name = ProductName();
-        OnOutcome(UpdatePageState::Succeeded,
+        OnOutcome(ConnectPageState::Succeeded,
                   {"", name + " programming completed successfully", "Your " + name + " has now been upgraded."},
                   kExitSuccess);
         break;
     }
     case WM_PROG_FAILED:
         m_reason.Failed(static_cast<int64_t>(message.m_wParam), message.m_lParam);
-        OnOutcome(UpdatePageState::Failed,
+        OnOutcome(ConnectPageState::Failed,
                   {"Unable to program the KT control.", "Please restart the program and try again.",
                    "If the problem persists, contact Kestrana Technical Support."},
                   kExitRunFailed);
@@ -71,7 +71,7 @@ void CUpdatePageModel::Handle(const PostedMessage& message)
     }
 }
 
-void CUpdatePageModel::AddLogLine(const std::string& line, std::optional<LogLineKind> runKind)
+void CConnectPageModel::AddLogLine(const std::string& line, std::optional<LogLineKind> runKind)
 {
     std::ofstream& log = m_diagnostics.m_verboseLogStream;
     if (log.is_open() && log.good())
@@ -79,7 +79,7 @@ void CUpdatePageModel::AddLogLine(const std::string& line, std::optional<LogLine
     m_view.AddLogLine(line, runKind);
 }
 
-void CUpdatePageModel::OnProgress(uint64_t done, uint64_t total)
+void CConnectPageModel::OnProgress(uint64_t done, uint64_t total)
 {
     m_nDone = done;
     m_nTotal = total;
@@ -89,13 +89,13 @@ void CUpdatePageModel::OnProgress(uint64_t done, uint64_t total)
     m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
 }
 
-void CUpdatePageModel::OnPortReopened()
+void CConnectPageModel::OnPortReopened()
 {
     m_nProgress = m_nProgress + kReopenStep < kProgressMax ? m_nProgress + kReopenStep : m_nProgress - kReopenWrap;
     m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
 }
 
-void CUpdatePageModel::OnOutcome(UpdatePageState state, const std::vector<std::string>& lines,
+void CConnectPageModel::OnOutcome(ConnectPageState state, const std::vector<std::string>& lines,
                                  int32_t exitCode)
 {
     for (const std::string& line : lines)
@@ -105,74 +105,74 @@ void CUpdatePageModel::OnOutcome(UpdatePageState state, const std::vector<std::s
     SetState(state);
 }
 
-void CUpdatePageModel::SetState(UpdatePageState state)
+void CConnectPageModel::SetState(ConnectPageState state)
 {
     m_state = state;
     m_view.SetState(state);
 }
 
-std::string CUpdatePageModel::HeadingText(const std::string& dialogHeading) const
+std::string CConnectPageModel::HeadingText(const std::string& dialogHeading) const
 {
     const std::string name = ProductName();
     switch (m_state) {
-    case UpdatePageState::Connecting:
+    case ConnectPageState::Connecting:
         if (IsMeterProduct(m_options.m_nProductId))
             return "Please plug the " + name + " into the controller now.";
         return ReplaceProductPlaceholder(dialogHeading, m_options.m_nProductId) + PortSuffix();
-    case UpdatePageState::Updating:
+    case ConnectPageState::Updating:
         return "Updating " + name;
-    case UpdatePageState::Succeeded:
+    case ConnectPageState::Succeeded:
         return name + PortSuffix() + " updated successfully";
-    case UpdatePageState::Failed:
+    case ConnectPageState::Failed:
         return name + PortSuffix() + " update failed!";
     }
     return dialogHeading;
 }
 
-std::string CUpdatePageModel::StatusText(const std::string& dialogStatus) const
+std::string CConnectPageModel::StatusText(const std::string& dialogStatus) const
 {
     switch (m_state) {
-    case UpdatePageState::Connecting:
+    case ConnectPageState::Connecting:
         return dialogStatus;
-    case UpdatePageState::Updating:
+    case ConnectPageState::Updating:
         return EstimateText(m_options.m_nProductId, m_options.m_nBaudRate, m_options.m_records.size());
-    case UpdatePageState::Succeeded:
+    case ConnectPageState::Succeeded:
         return "Important: Remember to turn product off and then back on to resume normal operation.";
-    case UpdatePageState::Failed:
+    case ConnectPageState::Failed:
         return "Please turn off product, check cable connections, and try again.";
     }
     return dialogStatus;
 }
 
-std::string CUpdatePageModel::SheetTitle(const std::string& pageCaption) const
+std::string CConnectPageModel::SheetTitle(const std::string& pageCaption) const
 {
     const std::string name = ProductName();
     switch (m_state) {
-    case UpdatePageState::Connecting:
+    case ConnectPageState::Connecting:
         return pageCaption;
-    case UpdatePageState::Updating:
+    case ConnectPageState::Updating:
         return "Step 4 - Updating " + name + PortSuffix();
-    case UpdatePageState::Succeeded:
+    case ConnectPageState::Succeeded:
         return "Step 5 - " + name + " Updated Successfully" + PortSuffix();
-    case UpdatePageState::Failed:
+    case ConnectPageState::Failed:
         return "Step 5 - " + name + " Update Failed" + PortSuffix();
     }
     return pageCaption;
 }
 
-std::string CUpdatePageModel::ReasonText() const
+std::string CConnectPageModel::ReasonText() const
 {
-    if (m_state != UpdatePageState::Failed || m_diagnostics.m_nVerbosity > 0)
+    if (m_state != ConnectPageState::Failed || m_diagnostics.m_nVerbosity > 0)
         return {};
     return m_reason.Text();
 }
 
-std::string CUpdatePageModel::ProductName() const
+std::string CConnectPageModel::ProductName() const
 {
     return GetProductName(m_options.m_nProductId);
 }
 
-std::string CUpdatePageModel::PortSuffix() const
+std::string CConnectPageModel::PortSuffix() const
 {
     return m_options.m_bComPortGiven ? " (" + PortLabel(m_options.m_nComPort) + ")" : std::string();
 }

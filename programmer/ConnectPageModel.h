@@ -1,5 +1,5 @@
 #pragma once
-// What the update page makes of a run's messages, whatever draws it: the log
+// What the Connect page makes of a run's messages, whatever draws it: the log
 // lines and the verbose log file, the progress position, the visual state, its
 // texts (a failure's reason among them), the verdict lines and the exit code.
 // The wizard's page and the console's stand-in for it are views over this one
@@ -17,11 +17,11 @@
 
 namespace quillon {
 
-enum class UpdatePageState { Connecting, Updating, Succeeded, Failed };
+enum class ConnectPageState { Connecting, Updating, Succeeded, Failed };
 
-class IUpdatePageView {
+class IConnectPageView {
 public:
-    virtual ~IUpdatePageView() = default;
+    virtual ~IConnectPageView() = default;
     // A line for the log list, already written to the verbose log file.
     // runKind: the kind of a line the run posted (with its time prefix); none
     // for the page's own verdict lines.
@@ -31,19 +31,19 @@ public:
     virtual void SetProgress(uint32_t position, uint64_t done, uint64_t total) = 0;
     // Called once the state's lines and the exit code are in place, so a view
     // may close at once on an outcome.
-    virtual void SetState(UpdatePageState state) = 0;
+    virtual void SetState(ConnectPageState state) = 0;
 };
 
-class CUpdatePageModel {
+class CConnectPageModel {
 public:
-    CUpdatePageModel(ProgramOptions& options, AppDiagnostics& diagnostics, IUpdatePageView& view);
+    CConnectPageModel(ProgramOptions& options, AppDiagnostics& diagnostics, IConnectPageView& view);
 
     // The page is shown (again): progress 0, state Connecting, outcome pending.
     void Begin();
     void Handle(const PostedMessage& message);
 
     bool OutcomePending() const { return m_bOutcomePending; }
-    UpdatePageState State() const { return m_state; }
+    ConnectPageState State() const { return m_state; }
     uint32_t ProgressPosition() const { return m_nProgress; }
 
     // The texts of the current state. The dialog's own texts stand where a
@@ -60,15 +60,15 @@ private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind);
     void OnProgress(uint64_t done, uint64_t total);
     void OnPortReopened();
-    void OnOutcome(UpdatePageState state, const std::vector<std::string>& lines, int32_t exitCode);
-    void SetState(UpdatePageState state);
+    void OnOutcome(ConnectPageState state, const std::vector<std::string>& lines, int32_t exitCode);
+    void SetState(ConnectPageState state);
     std::string ProductName() const;
     std::string PortSuffix() const;
 
     ProgramOptions& m_options;
     AppDiagnostics& m_diagnostics;
-    IUpdatePageView& m_view;
-    UpdatePageState m_state = UpdatePageState::Connecting;
+    IConnectPageView& m_view;
+    ConnectPageState m_state = ConnectPageState::Connecting;
     bool m_bOutcomePending = true;
     uint32_t m_nProgress = 0;
     uint64_t m_nDone = 0;

@@ -1,4 +1,4 @@
-// The update page's model: the message table, the visual states' texts and
+// The Connect page's model: the message table, the visual states' texts and
 // the verbose log file, seen through a recording view.
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/ExitCodes.h"
+#include "programmer/ConnectPageModel.h"
 #include "programmer/ProgrammerMessages.h"
-#include "programmer/UpdatePageModel.h"
 
 namespace quillon {
 namespace {
@@ -23,20 +23,20 @@ constexpr uint32_t kController = 1;   // "Arvena", 9600 baud
 constexpr uint32_t kFastController = 11;  // "Vesk", 57600 baud
 constexpr uint32_t kMeter = 2;        // "Arvena Meter"
 
-struct RecordingView : IUpdatePageView {
+struct RecordingView : IConnectPageView {
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override
     {
         m_lines.push_back((runKind ? "run: " : "page: ") + line);
     }
     void SetProgress(uint32_t position, uint64_t, uint64_t) override { m_positions.push_back(position); }
-    void SetState(UpdatePageState state) override { m_states.push_back(state); }
+    void SetState(ConnectPageState state) override { m_states.push_back(state); }
 
     std::vector<std::string> m_lines;
     std::vector<uint32_t> m_positions;
-    std::vector<UpdatePageState> m_states;
+    std::vector<ConnectPageState> m_states;
 };
 
-class UpdatePageModelTest : public ::testing::Test {
+class ConnectPageModelTest : public ::testing::Test {
 protected:
     void Load(uint32_t productId, size_t records, uint32_t baud = 9600)
     {
@@ -52,10 +52,10 @@ protected:
     ProgramOptions m_options;
     AppDiagnostics m_diagnostics;
     RecordingView m_view;
-    CUpdatePageModel m_model{m_options, m_diagnostics, m_view};
+    CConnectPageModel m_model{m_options, m_diagnostics, m_view};
 };
 
-TEST_F(UpdatePageModelTest, ProgressIsPercentOfRecordsAndReopeningNudgesTheBar)
+TEST_F(ConnectPageModelTest, ProgressIsPercentOfRecordsAndReopeningNudgesTheBar)
 {
     m_model.Begin();
     Post(WM_PROG_PROGRESS, 1, 3);
@@ -74,7 +74,7 @@ TEST_F(UpdatePageModelTest, ProgressIsPercentOfRecordsAndReopeningNudgesTheBar)
     EXPECT_EQ(m_view.m_positions.back(), 0u);
 }
 
-TEST_F(UpdatePageModelTest, OutcomesAddTheirLinesSetTheExitCodeAndEndThePendingState)
+TEST_F(ConnectPageModelTest, OutcomesAddTheirLinesSetTheExitCodeAndEndThePendingState)
 {
     Load(kController, 10);
     m_model.Begin();
@@ -82,7 +82,7 @@ TEST_F(UpdatePageModelTest, OutcomesAddTheirLinesSetTheExitCodeAndEndThePendingS
     Post(WM_PROG_SUCCEEDED);
     EXPECT_FALSE(m_model.OutcomePending());
     EXPECT_EQ(m_options.m_nExitCode, kExitSuccess);
-    EXPECT_EQ(m_view.m_states.back(), UpdatePageState::Succeeded);
+    EXPECT_EQ(m_view.m_states.back(), ConnectPageState::Succeeded);
     EXPECT_EQ(m_view.m_lines, (std::vector<std::string>{"run:      1.000: Searching", "page: ",
                                                         "page: Arvena programming completed successfully",
                                                         "page: Your Arvena has now been upgraded."}));
@@ -92,14 +92,14 @@ TEST_F(UpdatePageModelTest, OutcomesAddTheirLinesSetTheExitCodeAndEndThePendingS
     EXPECT_TRUE(m_model.OutcomePending());
     Post(WM_PROG_FAILED, 2, 5);
     EXPECT_EQ(m_options.m_nExitCode, kExitRunFailed);
-    EXPECT_EQ(m_model.State(), UpdatePageState::Failed);
+    EXPECT_EQ(m_model.State(), ConnectPageState::Failed);
     EXPECT_EQ(m_view.m_lines, (std::vector<std::string>{
                                   "page: Unable to program the KT control.",
                                   "page: Please restart the program and try again.",
                                   "page: If the problem persists, contact Kestrana Technical Support."}));
 }
 
-TEST_F(UpdatePageModelTest, StateTextsFollowProductAndPort)
+TEST_F(ConnectPageModelTest, StateTextsFollowProductAndPort)
 {
     Load(kController, 2461);
     const std::string prompt = "Please turn on the %p now.";
@@ -128,7 +128,7 @@ TEST_F(UpdatePageModelTest, StateTextsFollowProductAndPort)
     EXPECT_EQ(m_model.StatusText(""), "Please turn off product, check cable connections, and try again.");
 }
 
-TEST_F(UpdatePageModelTest, MeterPromptAndEstimates)
+TEST_F(ConnectPageModelTest, MeterPromptAndEstimates)
 {
     struct Case { uint32_t product; size_t records; uint32_t baud; const char* estimate; };
     const Case cases[] = {
@@ -152,7 +152,7 @@ TEST_F(UpdatePageModelTest, MeterPromptAndEstimates)
 
 // A few run texts end in their own line end; the list, the console and the
 // verbose log each show one line for them, with no blank line after it.
-TEST_F(UpdatePageModelTest, EveryLineReachesTheVerboseLogFileOnceWithoutItsOwnLineEnd)
+TEST_F(ConnectPageModelTest, EveryLineReachesTheVerboseLogFileOnceWithoutItsOwnLineEnd)
 {
     char path[] = "/tmp/quillon-verbose-XXXXXX";
     const int fd = mkstemp(path);

@@ -1,4 +1,4 @@
-// The update page driven by the messages a run posts: states, texts, the log,
+// The Connect page driven by the messages a run posts: states, texts, the log,
 // the progress bar, exit codes, closing, Back, the cancel question and the
 // clipboard.
 
@@ -50,13 +50,13 @@ struct ClipboardLog {
     };
 };
 
-struct UpdatePage : SheetFixture {
-    // The port page first when asked (Back has somewhere to go).
-    explicit UpdatePage(ProgramOptions initial, int verbosity = 0, bool withPortPage = false)
+struct ConnectPage : SheetFixture {
+    // SelectPort first when asked (Back has somewhere to go).
+    explicit ConnectPage(ProgramOptions initial, int verbosity = 0, bool withSelectPortPage = false)
         : SheetFixture(std::move(initial))
     {
         diagnostics.m_nVerbosity = verbosity;
-        if (withPortPage)
+        if (withSelectPortPage)
             sheet->AddPage(new CWizSelectPort(&options, [] { return std::vector<SerialPortInfo>{}; }));
         page = new CWizConnect(&options, diagnostics, runs.Factory(), clipboard.Factory());
         sheet->AddPage(page);
@@ -84,14 +84,14 @@ ProgramOptions Controller(const CScratch& scratch, uint32_t records = 40, uint32
 
 }  // namespace
 
-class UpdatePageTest : public QObject {
+class ConnectPageTest : public QObject {
     Q_OBJECT
 private slots:
     void connectingPromptsForTheDevice()
     {
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        UpdatePage controller(Controller(scratch));
+        ConnectPage controller(Controller(scratch));
         QCOMPARE(controller.Heading(), QStringLiteral("Please turn on the Arvena MPPT now. (COM3)"));
         QCOMPARE(controller.Status(), QStringLiteral("Attempting to connect to the KT control..."));
         QCOMPARE(controller.sheet->windowTitle(), QStringLiteral("Step 3 - Connect To KT control"));
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(controller.runs.Last().options.m_records.size(), size_t(40));
 
         ProgramOptions meterOptions = Controller(scratch, 10, 7);
-        UpdatePage meter(meterOptions, 1);
+        ConnectPage meter(meterOptions, 1);
         QCOMPARE(meter.Heading(), QStringLiteral("Please plug the AVM-2 into the controller now."));
         QVERIFY(meter.Shown("log1007"));
         QVERIFY(boxes.m_shown.empty());
@@ -113,7 +113,7 @@ private slots:
     void logListKeepsTheNewest1025LinesAndTheVerboseFileAll()
     {
         CScratch scratch;
-        UpdatePage wizard(Controller(scratch), 1);
+        ConnectPage wizard(Controller(scratch), 1);
         const std::string verbose = scratch.Path() + "/verbose.log";
         wizard.diagnostics.m_verboseLogStream.open(verbose);
         for (int i = 0; i < 1030; ++i)
@@ -148,7 +148,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(int, afterReopen);
         CScratch scratch;
-        UpdatePage wizard(Controller(scratch));
+        ConnectPage wizard(Controller(scratch));
         wizard.runs.Post(WM_PROG_PORT_REOPENED);
         QCOMPARE(wizard.Progress(), 5);
         wizard.runs.Post(WM_PROG_PROGRESS, uint64_t(done), total);
@@ -175,7 +175,7 @@ private slots:
         QFETCH(uint32_t, records);
         QFETCH(QString, estimate);
         CScratch scratch;
-        UpdatePage wizard(Controller(scratch, records, productId));
+        ConnectPage wizard(Controller(scratch, records, productId));
         wizard.runs.Post(WM_PROG_CONNECTED);
         QCOMPARE(wizard.Status(), estimate);
         const QString name = QString::fromUtf8(GetProductName(productId));
@@ -193,7 +193,7 @@ private slots:
         CAnsweringMessageBox boxes;
         ProgramOptions options = Controller(scratch);
         options.m_nExitCode = 127;  // an earlier run failed
-        UpdatePage wizard(options, 1);
+        ConnectPage wizard(options, 1);
         wizard.runs.Post(WM_PROG_CONNECTED);
         wizard.runs.Post(WM_PROG_PROGRESS, 40, 40);
         wizard.runs.Post(WM_PROG_SUCCEEDED);
@@ -227,7 +227,7 @@ private slots:
         CScratch scratch;
         ProgramOptions options = Controller(scratch);
         options.m_bComPortGiven = false;
-        UpdatePage wizard(options, 1);
+        ConnectPage wizard(options, 1);
         wizard.runs.Post(WM_PROG_FAILED, 0, 1);
         HandlePosted();
         QCOMPARE(wizard.options.m_nExitCode, 127);
@@ -259,7 +259,7 @@ private slots:
         ProgramOptions options = Controller(scratch);
         options.m_bCloseAfterGiven = true;
         options.m_nCloseAfterMs = 60000;
-        UpdatePage wizard(options);
+        ConnectPage wizard(options);
         QVERIFY(wizard.sheet->isVisible());
         wizard.runs.Post(outcome);
         QVERIFY(!wizard.sheet->isVisible());
@@ -275,7 +275,7 @@ private slots:
         CAnsweringMessageBox boxes;
         ProgramOptions options = Controller(scratch);
         options.m_bComPortGiven = false;
-        UpdatePage wizard(options, 1, true);
+        ConnectPage wizard(options, 1, true);
         wizard.sheet->NextButton()->click();
         QCOMPARE(wizard.runs.runs.size(), size_t(1));
         wizard.runs.Log("first run");
@@ -299,7 +299,7 @@ private slots:
     {
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        UpdatePage wizard(Controller(scratch));
+        ConnectPage wizard(Controller(scratch));
         wizard.runs.Post(WM_PROG_CONNECTED);
 
         boxes.m_answers = {MessageAnswer::No};
@@ -338,7 +338,7 @@ private slots:
     {
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        UpdatePage wizard(Controller(scratch), 1);
+        ConnectPage wizard(Controller(scratch), 1);
         wizard.Log()->OnEditCopy();
         QCOMPARE(wizard.clipboard.texts, std::vector<std::string>{""});
 
@@ -368,7 +368,7 @@ private slots:
         QFETCH(QString, text);
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        UpdatePage wizard(Controller(scratch), 1);
+        ConnectPage wizard(Controller(scratch), 1);
         wizard.runs.Log("a line");
         wizard.clipboard.failOpen = step == 0;
         wizard.clipboard.failEmpty = step == 1;
@@ -391,8 +391,8 @@ private slots:
     }
 };
 
-QUILLON_UI_TEST(UpdatePageTest);
+QUILLON_UI_TEST(ConnectPageTest);
 
 }  // namespace quillon::test
 
-#include "UpdatePageTest.moc"
+#include "ConnectPageTest.moc"

@@ -1,4 +1,4 @@
-// The file page: remembered file, Browse, and Next refused without a valid file.
+// LoadFile: remembered file, Browse, and Next refused without a valid file.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +15,9 @@ namespace quillon::test {
 
 namespace {
 
-// The file page followed by the update page, Browse answered by `answers`.
-struct FilePage : SheetFixture {
-    explicit FilePage(std::string remembered = {})
+// LoadFile followed by Connect, Browse answered by `answers`.
+struct LoadFilePage : SheetFixture {
+    explicit LoadFilePage(std::string remembered = {})
     {
         options.m_strFirmwareFile = std::move(remembered);
         page = new CWizLoadFile(&options, [this](QWidget*, const std::string& start) {
@@ -34,7 +34,7 @@ struct FilePage : SheetFixture {
     QString PathText() const { return Child<QLineEdit>("path1005")->text(); }
     QString HeaderText() const { return Child<QLabel>("header1002")->text(); }
     bool HeaderShown() const { return Shown("header1002"); }
-    bool OnFilePage() const { return sheet->currentPage() == page; }
+    bool OnLoadFilePage() const { return sheet->currentPage() == page; }
 
     CWizLoadFile* page;
     std::deque<std::optional<std::string>> answers;
@@ -43,7 +43,7 @@ struct FilePage : SheetFixture {
 
 }  // namespace
 
-class FilePageTest : public QObject {
+class LoadFilePageTest : public QObject {
     Q_OBJECT
 private slots:
     void rememberedFileIsLoadedOnFirstShowing()
@@ -51,13 +51,13 @@ private slots:
         CScratch scratch;
         CAnsweringMessageBox boxes;
         const std::string file = scratch.Firmware("fw.ktc", 5, 3, "Arvena MPPT 2.1");
-        FilePage wizard(file);
+        LoadFilePage wizard(file);
         QCOMPARE(wizard.PathText(), QString::fromStdString(file));
         QVERIFY(wizard.HeaderShown());
         QCOMPARE(wizard.HeaderText(), QStringLiteral("Arvena MPPT 2.1"));
         QCOMPARE(wizard.options.m_records.size(), size_t(3));
         wizard.sheet->NextButton()->click();
-        QVERIFY(!wizard.OnFilePage());
+        QVERIFY(!wizard.OnLoadFilePage());
         QCOMPARE(wizard.runs.runs.size(), size_t(1));
         QVERIFY(boxes.m_shown.empty());
     }
@@ -67,7 +67,7 @@ private slots:
         CScratch scratch;
         CAnsweringMessageBox boxes;
         const std::string missing = scratch.Path() + "/gone.ktc";
-        FilePage wizard(missing);
+        LoadFilePage wizard(missing);
         QCOMPARE(boxes.m_shown.size(), size_t(1));
         QVERIFY(QString::fromStdString(boxes.m_shown[0].text)
                     .startsWith(QString::fromStdString("Unable to open file '" + missing + "'.\n(")));
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(!wizard.HeaderShown());
 
         wizard.sheet->NextButton()->click();
-        QVERIFY(wizard.OnFilePage());
+        QVERIFY(wizard.OnLoadFilePage());
         QCOMPARE(boxes.m_shown.back().text, std::string("You must select a valid firmware file"));
         QVERIFY(wizard.runs.runs.empty());
     }
@@ -87,7 +87,7 @@ private slots:
         CScratch scratch;
         CAnsweringMessageBox boxes;
         const std::string file = scratch.Firmware("fw.ktc", 1, 2);
-        FilePage wizard(file);
+        LoadFilePage wizard(file);
         wizard.sheet->findChild<QLineEdit*>("path1005")->setText("/typed/start.ktc");
         wizard.answers.push_back(std::nullopt);
         wizard.page->OnBrowse();
@@ -104,7 +104,7 @@ private slots:
         CAnsweringMessageBox boxes;
         const std::string good = scratch.Firmware("good.ktc", 2, 4, "Meter firmware");
         const std::string bad = scratch.Write("bad.ktc", std::string("header only"));
-        FilePage wizard(good);
+        LoadFilePage wizard(good);
         wizard.answers.push_back(bad);
         wizard.page->OnBrowse();
         QCOMPARE(boxes.Texts(), std::vector<std::string>{"Unable to load file '" + bad +
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(wizard.options.m_strFirmwareFile.empty());
         QVERIFY(!wizard.HeaderShown());
         wizard.sheet->NextButton()->click();
-        QVERIFY(wizard.OnFilePage());
+        QVERIFY(wizard.OnLoadFilePage());
 
         // A good file after all: header shown, Next goes on.
         wizard.answers.push_back(good);
@@ -121,23 +121,23 @@ private slots:
         QCOMPARE(wizard.PathText(), QString::fromStdString(good));
         QCOMPARE(wizard.HeaderText(), QStringLiteral("Meter firmware"));
         wizard.sheet->NextButton()->click();
-        QVERIFY(!wizard.OnFilePage());
+        QVERIFY(!wizard.OnLoadFilePage());
     }
 
     void noFileAtAllRefusesNext()
     {
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        FilePage wizard;
+        LoadFilePage wizard;
         QVERIFY(boxes.m_shown.empty());
         QTest::keyClick(wizard.sheet.get(), Qt::Key_Return);
-        QVERIFY(wizard.OnFilePage());
+        QVERIFY(wizard.OnLoadFilePage());
         QCOMPARE(boxes.Texts(), std::vector<std::string>{"You must select a valid firmware file"});
     }
 };
 
-QUILLON_UI_TEST(FilePageTest);
+QUILLON_UI_TEST(LoadFilePageTest);
 
 }  // namespace quillon::test
 
-#include "FilePageTest.moc"
+#include "LoadFilePageTest.moc"

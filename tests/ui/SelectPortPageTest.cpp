@@ -1,4 +1,4 @@
-// The port page: the list, the selection, the product's name and the meter's
+// SelectPort: the list, the selection, the product's name and the meter's
 // controller address.
 
 #include <QComboBox>
@@ -17,15 +17,15 @@ namespace quillon::test {
 
 namespace {
 
-struct PortPage : SheetFixture {
-    PortPage(ProgramOptions initial, std::vector<SerialPortInfo> found, bool withFilePage = false)
+struct SelectPortPage : SheetFixture {
+    SelectPortPage(ProgramOptions initial, std::vector<SerialPortInfo> found, bool withLoadFilePage = false)
         : SheetFixture(std::move(initial))
     {
-        if (withFilePage) {
-            filePage = new CWizLoadFile(&options, [this](QWidget*, const std::string&) {
+        if (withLoadFilePage) {
+            loadFilePage = new CWizLoadFile(&options, [this](QWidget*, const std::string&) {
                 return std::optional<std::string>(nextFile);
             });
-            sheet->AddPage(filePage);
+            sheet->AddPage(loadFilePage);
         }
         page = new CWizSelectPort(&options, [found] { return found; });
         sheet->AddPage(page);
@@ -46,9 +46,9 @@ struct PortPage : SheetFixture {
     {
         return Shown("question1019") && Shown("address1018") && Shown("note1020");
     }
-    bool OnPortPage() const { return sheet->currentPage() == page; }
+    bool OnSelectPortPage() const { return sheet->currentPage() == page; }
 
-    CWizLoadFile* filePage = nullptr;
+    CWizLoadFile* loadFilePage = nullptr;
     CWizSelectPort* page;
     std::string nextFile;
 };
@@ -65,7 +65,7 @@ QStringList PlainPorts(std::initializer_list<int> skipped)
 
 }  // namespace
 
-class PortPageTest : public QObject {
+class SelectPortPageTest : public QObject {
     Q_OBJECT
 private slots:
     void discoveredPortsComeFirstByFriendlyName()
@@ -74,7 +74,7 @@ private slots:
         CAnsweringMessageBox boxes;
         ProgramOptions options = LoadedOptions(scratch.Firmware("fw.ktc", 5, 2));
         options.m_nComPort = 3;
-        PortPage wizard(options, {{"COM3", "FT232R USB UART (ttyUSB0)"},
+        SelectPortPage wizard(options, {{"COM3", "FT232R USB UART (ttyUSB0)"},
                                   {"NOPORT", "no digits (ttyX)"},
                                   {"COM12", "Prolific PL2303 (ttyUSB1)"}});
         QCOMPARE(wizard.Items(), QStringList({"FT232R USB UART (ttyUSB0)=3", "Prolific PL2303 (ttyUSB1)=12"}) +
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(wizard.Ports()->currentIndex(), 0);
         wizard.Ports()->setCurrentIndex(1);
         wizard.sheet->NextButton()->click();
-        QVERIFY(!wizard.OnPortPage());
+        QVERIFY(!wizard.OnSelectPortPage());
         QCOMPARE(wizard.options.m_nComPort, 12);
         QCOMPARE(wizard.runs.Last().options.m_nComPort, 12);
         QVERIFY(boxes.m_shown.empty());
@@ -104,7 +104,7 @@ private slots:
         CScratch scratch;
         ProgramOptions options = LoadedOptions(scratch.Firmware("fw.ktc", 1, 2));
         options.m_nComPort = comPort;
-        PortPage wizard(options, {{"COM4", "first adapter (ttyUSB0)"}, {"COM4", "second adapter (ttyUSB1)"}});
+        SelectPortPage wizard(options, {{"COM4", "first adapter (ttyUSB0)"}, {"COM4", "second adapter (ttyUSB1)"}});
         QCOMPARE(wizard.Ports()->currentIndex(), selected);
     }
 
@@ -114,9 +114,9 @@ private slots:
         CAnsweringMessageBox boxes;
         ProgramOptions options;
         options.m_strFirmwareFile = scratch.Firmware("controller.ktc", 5, 2);
-        PortPage wizard(options, {}, true);
+        SelectPortPage wizard(options, {}, true);
         wizard.sheet->NextButton()->click();
-        QVERIFY(wizard.OnPortPage());
+        QVERIFY(wizard.OnSelectPortPage());
         QLabel* prompt = nullptr;
         for (QLabel* label : wizard.page->findChildren<QLabel*>()) {
             if (label->buddy() == wizard.Ports())
@@ -128,7 +128,7 @@ private slots:
 
         wizard.sheet->BackButton()->click();
         wizard.nextFile = scratch.Firmware("meter.ktc", 7, 2);
-        wizard.filePage->OnBrowse();
+        wizard.loadFilePage->OnBrowse();
         wizard.sheet->NextButton()->click();
         QCOMPARE(prompt->text(), QStringLiteral("Please &select the serial port to which the AVM-2 is connected."));
         QVERIFY(wizard.MeterQuestionShown());
@@ -155,11 +155,11 @@ private slots:
         QFETCH(int, stored);
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        PortPage wizard(LoadedOptions(scratch.Firmware("meter.ktc", 2, 2)), {});
+        SelectPortPage wizard(LoadedOptions(scratch.Firmware("meter.ktc", 2, 2)), {});
         QCOMPARE(wizard.Address()->text(), QStringLiteral("1"));
         wizard.Address()->setText(typed);
         wizard.sheet->NextButton()->click();
-        QCOMPARE(wizard.OnPortPage(), !accepted);
+        QCOMPARE(wizard.OnSelectPortPage(), !accepted);
         QCOMPARE(wizard.options.m_nPassthroughAddress, stored);
         if (accepted) {
             QVERIFY(boxes.m_shown.empty());
@@ -175,7 +175,7 @@ private slots:
         CScratch scratch;
         ProgramOptions options = LoadedOptions(scratch.Firmware("meter.ktc", 2, 2));
         options.m_nPassthroughAddress = 17;
-        PortPage wizard(options, {});
+        SelectPortPage wizard(options, {});
         QCOMPARE(wizard.Address()->text(), QStringLiteral("17"));
         wizard.Address()->clear();
         QTest::keyClicks(wizard.Address(), "2x-5");
@@ -183,8 +183,8 @@ private slots:
     }
 };
 
-QUILLON_UI_TEST(PortPageTest);
+QUILLON_UI_TEST(SelectPortPageTest);
 
 }  // namespace quillon::test
 
-#include "PortPageTest.moc"
+#include "SelectPortPageTest.moc"

@@ -51,8 +51,8 @@ private slots:
     }
 
     // A file opened from the desktop (Exec=quillon %f) comes as the plain
-    // argument: no page is left out, and the file page shows with it chosen.
-    void fileOpenedFromTheDesktopIsChosenOnTheFilePage()
+    // argument: no page is left out, and LoadFile shows with it chosen.
+    void fileOpenedFromTheDesktopIsChosenOnTheLoadFilePage()
     {
         CScratch scratch;
         CAnsweringMessageBox boxes;

@@ -1,4 +1,4 @@
-// The update page's rules around its model: runs, buttons, the cancel
+// The Connect page's rules around its model: runs, buttons, the cancel
 // question, --closeafter= and the log cap, with a worker the test plays.
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "core/ExitCodes.h"
 #include "programmer/ProgrammerMessages.h"
-#include "ui/model/UpdatePageController.h"
+#include "ui/model/ConnectPageController.h"
 #include "ui/model/WizardButtons.h"
 
 namespace quillon {
@@ -42,14 +42,14 @@ struct NullReceiver : IMessageReceiver {
     void PostMessage(PostedMessage) override {}
 };
 
-struct StateView : IUpdatePageView {
+struct StateView : IConnectPageView {
     void AddLogLine(const std::string&, std::optional<LogLineKind>) override {}
     void SetProgress(uint32_t, uint64_t, uint64_t) override {}
-    void SetState(UpdatePageState state) override { m_states.push_back(state); }
-    std::vector<UpdatePageState> m_states;
+    void SetState(ConnectPageState state) override { m_states.push_back(state); }
+    std::vector<ConnectPageState> m_states;
 };
 
-class UpdatePageControllerTest : public ::testing::Test {
+class ConnectPageControllerTest : public ::testing::Test {
 protected:
     RunWorkerFactory Workers()
     {
@@ -63,10 +63,10 @@ protected:
     ProgramOptions m_options;
     AppDiagnostics m_diagnostics;
     StateView m_view;
-    CUpdatePageController m_page{m_options, m_diagnostics, m_view, Workers()};
+    CConnectPageController m_page{m_options, m_diagnostics, m_view, Workers()};
 };
 
-TEST_F(UpdatePageControllerTest, EveryShowingStopsThePreviousRunAndStartsANewOne)
+TEST_F(ConnectPageControllerTest, EveryShowingStopsThePreviousRunAndStartsANewOne)
 {
     ASSERT_TRUE(m_page.OnSetActive(m_receiver));
     EXPECT_EQ(m_workers.started, 1);
@@ -75,13 +75,13 @@ TEST_F(UpdatePageControllerTest, EveryShowingStopsThePreviousRunAndStartsANewOne
     EXPECT_EQ(m_workers.stopped, 1);
     EXPECT_EQ(m_workers.started, 2);
     EXPECT_EQ(m_workers.alive, 1);
-    EXPECT_EQ(m_page.Model().State(), UpdatePageState::Connecting);
+    EXPECT_EQ(m_page.Model().State(), ConnectPageState::Connecting);
     m_page.OnWizardBack();
     EXPECT_EQ(m_workers.stopped, 2);
     EXPECT_EQ(m_workers.alive, 0);
 }
 
-TEST_F(UpdatePageControllerTest, ARunThatCannotStartEndsTheWizardWithItsMessage)
+TEST_F(ConnectPageControllerTest, ARunThatCannotStartEndsTheWizardWithItsMessage)
 {
     m_workers.failStart = true;
     EXPECT_FALSE(m_page.OnSetActive(m_receiver));
@@ -90,7 +90,7 @@ TEST_F(UpdatePageControllerTest, ARunThatCannotStartEndsTheWizardWithItsMessage)
     EXPECT_EQ(m_options.m_nExitCode, kExitSuccess);
 }
 
-TEST_F(UpdatePageControllerTest, CancelAsksOnlyWhileTheOutcomeIsPending)
+TEST_F(ConnectPageControllerTest, CancelAsksOnlyWhileTheOutcomeIsPending)
 {
     const std::string question = "Are you sure you want to cancel the programming operation?";
     m_page.OnSetActive(m_receiver);
@@ -113,7 +113,7 @@ TEST_F(UpdatePageControllerTest, CancelAsksOnlyWhileTheOutcomeIsPending)
     EXPECT_EQ(m_options.m_nExitCode, kExitRunFailed);
 }
 
-TEST_F(UpdatePageControllerTest, CloseAfterOutcomeOnlyWithCloseAfterGiven)
+TEST_F(ConnectPageControllerTest, CloseAfterOutcomeOnlyWithCloseAfterGiven)
 {
     m_page.OnSetActive(m_receiver);
     Post(WM_PROG_SUCCEEDED);
@@ -124,13 +124,13 @@ TEST_F(UpdatePageControllerTest, CloseAfterOutcomeOnlyWithCloseAfterGiven)
     EXPECT_EQ(m_workers.alive, 0);
 }
 
-TEST(UpdatePageRulesTest, ButtonsPerStateAndTheLogCap)
+TEST(ConnectPageRulesTest, ButtonsPerStateAndTheLogCap)
 {
-    using C = CUpdatePageController;
-    EXPECT_EQ(C::WizardButtons(UpdatePageState::Connecting), unsigned{kWizBack});
-    EXPECT_EQ(C::WizardButtons(UpdatePageState::Updating), 0u);
-    EXPECT_EQ(C::WizardButtons(UpdatePageState::Succeeded), unsigned{kWizFinish});
-    EXPECT_EQ(C::WizardButtons(UpdatePageState::Failed), unsigned{kWizFinish});
+    using C = CConnectPageController;
+    EXPECT_EQ(C::WizardButtons(ConnectPageState::Connecting), unsigned{kWizBack});
+    EXPECT_EQ(C::WizardButtons(ConnectPageState::Updating), 0u);
+    EXPECT_EQ(C::WizardButtons(ConnectPageState::Succeeded), unsigned{kWizFinish});
+    EXPECT_EQ(C::WizardButtons(ConnectPageState::Failed), unsigned{kWizFinish});
     EXPECT_EQ(C::LinesToDropBeforeAdding(0), 0u);
     EXPECT_EQ(C::LinesToDropBeforeAdding(1024), 0u);
     EXPECT_EQ(C::LinesToDropBeforeAdding(1025), 1u);

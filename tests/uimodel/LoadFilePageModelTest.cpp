@@ -1,16 +1,16 @@
-// The file page: the remembered file on first showing, Browse, and Next.
+// LoadFile: the remembered file on first showing, Browse, and Next.
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "ui/model/FilePageModel.h"
+#include "ui/model/LoadFilePageModel.h"
 
 namespace quillon {
 namespace {
 
 using test::CFirmwareBuilder;
 
-class FilePageModelTest : public ::testing::Test {
+class LoadFilePageModelTest : public ::testing::Test {
 protected:
     std::string Good(const std::string& name, uint32_t productId = 1)
     {
@@ -22,10 +22,10 @@ protected:
     test::CTempDir m_dir;
     test::CRecordingMessageBox m_boxes;
     ProgramOptions m_options;
-    CFilePageModel m_page{m_options};
+    CLoadFilePageModel m_page{m_options};
 };
 
-TEST_F(FilePageModelTest, RememberedFileLoadsOnFirstShowing)
+TEST_F(LoadFilePageModelTest, RememberedFileLoadsOnFirstShowing)
 {
     m_options.m_strFirmwareFile = Good("fw.ktc");
     m_page.OnInitDialog();
@@ -36,7 +36,7 @@ TEST_F(FilePageModelTest, RememberedFileLoadsOnFirstShowing)
     EXPECT_TRUE(m_boxes.m_texts.empty());
 }
 
-TEST_F(FilePageModelTest, BrokenRememberedFileIsDroppedAndNextRefused)
+TEST_F(LoadFilePageModelTest, BrokenRememberedFileIsDroppedAndNextRefused)
 {
     m_options.m_strFirmwareFile = Broken();
     m_page.OnInitDialog();
@@ -49,14 +49,14 @@ TEST_F(FilePageModelTest, BrokenRememberedFileIsDroppedAndNextRefused)
     EXPECT_EQ(m_boxes.m_texts.back(), "You must select a valid firmware file");
 }
 
-TEST_F(FilePageModelTest, NoRememberedFileShowsNoBox)
+TEST_F(LoadFilePageModelTest, NoRememberedFileShowsNoBox)
 {
     m_page.OnInitDialog();
     EXPECT_TRUE(m_boxes.m_texts.empty());
     EXPECT_FALSE(m_page.OnWizardNext());
 }
 
-TEST_F(FilePageModelTest, BrowseKeepsAPathOnlyWhenItLoads)
+TEST_F(LoadFilePageModelTest, BrowseKeepsAPathOnlyWhenItLoads)
 {
     const std::string first = Good("first.ktc");
     m_page.OnInitDialog();

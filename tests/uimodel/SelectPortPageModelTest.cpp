@@ -1,9 +1,9 @@
-// The port page: the list, the selection, the meter's address and the texts.
+// SelectPort: the list, the selection, the meter's address and the texts.
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "ui/model/PortPageModel.h"
+#include "ui/model/SelectPortPageModel.h"
 
 namespace quillon {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kController = 1;  // "Arvena"
 constexpr uint32_t kMeter = 2;       // "Arvena Meter"
 
-class PortPageModelTest : public ::testing::Test {
+class SelectPortPageModelTest : public ::testing::Test {
 protected:
     std::vector<std::string> Labels() const
     {
@@ -23,10 +23,10 @@ protected:
 
     test::CRecordingMessageBox m_boxes;
     ProgramOptions m_options;
-    CPortPageModel m_page{m_options};
+    CSelectPortPageModel m_page{m_options};
 };
 
-TEST_F(PortPageModelTest, FoundPortsComeFirstThenTheRestUpToCom30)
+TEST_F(SelectPortPageModelTest, FoundPortsComeFirstThenTheRestUpToCom30)
 {
     m_page.OnInitDialog({{"COM3", "USB Serial Port (COM3)"},
                          {"LPT", "Printer without a number"},
@@ -41,7 +41,7 @@ TEST_F(PortPageModelTest, FoundPortsComeFirstThenTheRestUpToCom30)
     EXPECT_EQ(labels.back(), "COM30=30");
 }
 
-TEST_F(PortPageModelTest, SelectionIsTheLastItemOfTheRememberedPortElseTheFirst)
+TEST_F(SelectPortPageModelTest, SelectionIsTheLastItemOfTheRememberedPortElseTheFirst)
 {
     const struct {
         int32_t remembered;
@@ -50,13 +50,13 @@ TEST_F(PortPageModelTest, SelectionIsTheLastItemOfTheRememberedPortElseTheFirst)
     for (const auto& c : cases) {
         ProgramOptions options;
         options.m_nComPort = c.remembered;
-        CPortPageModel page(options);
+        CSelectPortPageModel page(options);
         page.OnInitDialog({{"COM5", "First adapter"}, {"COM5", "Second adapter"}});
         EXPECT_EQ(page.InitialSelection(), c.selected) << "port " << c.remembered;
     }
 }
 
-TEST_F(PortPageModelTest, NextTakesThePortOfTheChosenItem)
+TEST_F(SelectPortPageModelTest, NextTakesThePortOfTheChosenItem)
 {
     m_options.m_nProductId = kController;
     m_page.OnInitDialog({{"COM9", "Adapter"}});
@@ -68,7 +68,7 @@ TEST_F(PortPageModelTest, NextTakesThePortOfTheChosenItem)
     EXPECT_EQ(m_options.m_nPassthroughAddress, 0);
 }
 
-TEST_F(PortPageModelTest, MeterAddressMustLieWithin1To247)
+TEST_F(SelectPortPageModelTest, MeterAddressMustLieWithin1To247)
 {
     const std::string range =
         "Error: Modbus control address must be a number between 1 and 247, inclusive.";
@@ -81,7 +81,7 @@ TEST_F(PortPageModelTest, MeterAddressMustLieWithin1To247)
     for (const auto& c : cases) {
         ProgramOptions options;
         options.m_nProductId = kMeter;
-        CPortPageModel page(options);
+        CSelectPortPageModel page(options);
         page.OnInitDialog({});
         m_boxes.m_texts.clear();
         EXPECT_EQ(page.OnWizardNext(0, c.text), c.accepted) << "'" << c.text << "'";
@@ -90,14 +90,14 @@ TEST_F(PortPageModelTest, MeterAddressMustLieWithin1To247)
     }
 }
 
-TEST_F(PortPageModelTest, AddressFieldShowsTheGivenAddressOr1)
+TEST_F(SelectPortPageModelTest, AddressFieldShowsTheGivenAddressOr1)
 {
     EXPECT_EQ(m_page.InitialAddressText(), "1");
     m_options.m_nPassthroughAddress = 17;
     EXPECT_EQ(m_page.InitialAddressText(), "17");
 }
 
-TEST_F(PortPageModelTest, TextsAndMeterControlsFollowTheProductOnEveryShowing)
+TEST_F(SelectPortPageModelTest, TextsAndMeterControlsFollowTheProductOnEveryShowing)
 {
     const std::string prompt = "Please select the serial port to which the %p is connected.";
     m_options.m_nProductId = kController;

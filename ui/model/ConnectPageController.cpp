@@ -1,4 +1,4 @@
-#include "ui/model/UpdatePageController.h"
+#include "ui/model/ConnectPageController.h"
 
 #include "platform/MessageBox.h"
 #include "programmer/ProgrammingThread.h"
@@ -6,37 +6,37 @@
 
 namespace quillon {
 
-CUpdatePageController::CUpdatePageController(ProgramOptions& options, AppDiagnostics& diagnostics,
-                                             IUpdatePageView& view, RunWorkerFactory workers)
+CConnectPageController::CConnectPageController(ProgramOptions& options, AppDiagnostics& diagnostics,
+                                             IConnectPageView& view, RunWorkerFactory workers)
     : m_options(options), m_model(options, diagnostics, view), m_workers(std::move(workers))
 {
 }
 
-CUpdatePageController::~CUpdatePageController()
+CConnectPageController::~CConnectPageController()
 {
     StopWorker();
 }
 
-size_t CUpdatePageController::LinesToDropBeforeAdding(size_t count)
+size_t CConnectPageController::LinesToDropBeforeAdding(size_t count)
 {
     return count >= kMaxLogLines ? count - kMaxLogLines + 1 : 0;
 }
 
-unsigned CUpdatePageController::WizardButtons(UpdatePageState state)
+unsigned CConnectPageController::WizardButtons(ConnectPageState state)
 {
     switch (state) {
-    case UpdatePageState::Connecting:
+    case ConnectPageState::Connecting:
         return kWizBack;
-    case UpdatePageState::Updating:
+    case ConnectPageState::Updating:
         return 0;
-    case UpdatePageState::Succeeded:
-    case UpdatePageState::Failed:
+    case ConnectPageState::Succeeded:
+    case ConnectPageState::Failed:
         return kWizFinish;
     }
     return 0;
 }
 
-bool CUpdatePageController::OnSetActive(IMessageReceiver& receiver)
+bool CConnectPageController::OnSetActive(IMessageReceiver& receiver)
 {
     m_model.Begin();
     StopWorker();
@@ -48,7 +48,7 @@ bool CUpdatePageController::OnSetActive(IMessageReceiver& receiver)
     return false;
 }
 
-bool CUpdatePageController::QueryCancel()
+bool CConnectPageController::QueryCancel()
 {
     if (!RunInProgress())
         return true;
@@ -61,7 +61,7 @@ bool CUpdatePageController::QueryCancel()
     return true;
 }
 
-bool CUpdatePageController::CloseAfterOutcome()
+bool CConnectPageController::CloseAfterOutcome()
 {
     if (!m_options.m_bCloseAfterGiven)
         return false;
@@ -69,7 +69,7 @@ bool CUpdatePageController::CloseAfterOutcome()
     return true;
 }
 
-void CUpdatePageController::StopWorker()
+void CConnectPageController::StopWorker()
 {
     if (m_pWorker) {
         m_pWorker->Stop(CProgrammingThread::kStopTimeoutMs);

@@ -1,5 +1,5 @@
 #pragma once
-// The update page's rules around its model: a new run on every showing (the
+// The Connect page's rules around its model: a new run on every showing (the
 // previous one stopped first), the buttons each state enables, the question
 // before a cancel while the outcome is pending, closing after the outcome
 // with --closeafter=, and the log list's cap.
@@ -10,25 +10,25 @@
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
 #include "platform/MessageReceiver.h"
-#include "programmer/UpdatePageModel.h"
+#include "programmer/ConnectPageModel.h"
 #include "ui/model/RunWorker.h"
 
 namespace quillon {
 
-class CUpdatePageController {
+class CConnectPageController {
 public:
-    CUpdatePageController(ProgramOptions& options, AppDiagnostics& diagnostics,
-                          IUpdatePageView& view, RunWorkerFactory workers);
-    ~CUpdatePageController();  // stops a run still going
-    CUpdatePageController(const CUpdatePageController&) = delete;
-    CUpdatePageController& operator=(const CUpdatePageController&) = delete;
+    CConnectPageController(ProgramOptions& options, AppDiagnostics& diagnostics,
+                          IConnectPageView& view, RunWorkerFactory workers);
+    ~CConnectPageController();  // stops a run still going
+    CConnectPageController(const CConnectPageController&) = delete;
+    CConnectPageController& operator=(const CConnectPageController&) = delete;
 
     // The log list holds at most this many lines; older ones are dropped.
     static constexpr size_t kMaxLogLines = 1025;
     // How many of the oldest lines go before one more is added to `count`.
     static size_t LinesToDropBeforeAdding(size_t count);
     // The Back / Next / Finish buttons a state enables (Finish reads "Exit").
-    static unsigned WizardButtons(UpdatePageState state);
+    static unsigned WizardButtons(ConnectPageState state);
 
     // Every showing: the page starts over and a new run reports to `receiver`.
     // false (after its message box) when the run could not start: the wizard
@@ -44,14 +44,14 @@ public:
     // wizard is to close at once.
     bool CloseAfterOutcome();
 
-    const CUpdatePageModel& Model() const { return m_model; }
+    const CConnectPageModel& Model() const { return m_model; }
     bool RunInProgress() const { return m_pWorker != nullptr && m_model.OutcomePending(); }
 
 private:
     void StopWorker();
 
     ProgramOptions& m_options;
-    CUpdatePageModel m_model;
+    CConnectPageModel m_model;
     RunWorkerFactory m_workers;
     std::unique_ptr<IRunWorker> m_pWorker;
 };

@@ -1,19 +1,19 @@
-#include "ui/model/FilePageModel.h"
+#include "ui/model/LoadFilePageModel.h"
 
 #include "core/FirmwareLoader.h"
 #include "platform/MessageBox.h"
 
 namespace quillon {
 
-CFilePageModel::CFilePageModel(ProgramOptions& options) : m_options(options) {}
+CLoadFilePageModel::CLoadFilePageModel(ProgramOptions& options) : m_options(options) {}
 
-void CFilePageModel::OnInitDialog()
+void CLoadFilePageModel::OnInitDialog()
 {
     if (!m_options.m_strFirmwareFile.empty() && !Load(m_options.m_strFirmwareFile))
         m_options.m_strFirmwareFile.clear();
 }
 
-bool CFilePageModel::OnBrowse(const std::optional<std::string>& chosen)
+bool CLoadFilePageModel::OnBrowse(const std::optional<std::string>& chosen)
 {
     if (!chosen)
         return false;
@@ -21,13 +21,13 @@ bool CFilePageModel::OnBrowse(const std::optional<std::string>& chosen)
     return true;
 }
 
-bool CFilePageModel::Load(const std::string& path)
+bool CLoadFilePageModel::Load(const std::string& path)
 {
     m_bFileLoaded = LoadFirmwareFile(path, m_options);
     return m_bFileLoaded;
 }
 
-bool CFilePageModel::OnWizardNext() const
+bool CLoadFilePageModel::OnWizardNext() const
 {
     if (m_bFileLoaded)
         return true;
@@ -35,7 +35,7 @@ bool CFilePageModel::OnWizardNext() const
     return false;
 }
 
-std::string CFilePageModel::HeaderText() const
+std::string CLoadFilePageModel::HeaderText() const
 {
     return m_bFileLoaded ? m_options.m_strFileHeader : std::string();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The file page's rules: the remembered or dropped file is loaded when the
+// LoadFile's rules: the remembered or dropped file is loaded when the
 // page first shows; Browse keeps a chosen path only when it loads; Next goes
 // on only with a loaded file. The text typed into the path field is only the
 // file dialog's starting name.
@@ -11,9 +11,9 @@
 
 namespace quillon {
 
-class CFilePageModel {
+class CLoadFilePageModel {
 public:
-    explicit CFilePageModel(ProgramOptions& options);
+    explicit CLoadFilePageModel(ProgramOptions& options);
 
     // The page's first showing.
     void OnInitDialog();

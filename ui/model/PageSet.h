@@ -1,7 +1,7 @@
 #pragma once
-// Which pages the wizard shows, in their fixed order: the welcome pages only
-// when neither -f nor -p was given, the file page unless -f was, the port page
-// unless -p was, and always the update page.
+// Which pages the wizard shows, in their fixed order: the welcome pages
+// (Intro1, Intro2) only when neither -f nor -p was given, LoadFile unless -f
+// was, SelectPort unless -p was, and always Connect, the update page.
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "ui/model/PortPageModel.h"
+#include "ui/model/SelectPortPageModel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,9 +37,9 @@ int PortNumberInName(const std::string& portName)
     return ReadWholeNumber(std::string(digit, portName.end()));
 }
 
-CPortPageModel::CPortPageModel(ProgramOptions& options) : m_options(options) {}
+CSelectPortPageModel::CSelectPortPageModel(ProgramOptions& options) : m_options(options) {}
 
-void CPortPageModel::OnInitDialog(const std::vector<SerialPortInfo>& found)
+void CSelectPortPageModel::OnInitDialog(const std::vector<SerialPortInfo>& found)
 {
     std::set<int> foundPorts;
     for (const SerialPortInfo& port : found) {
@@ -55,7 +55,7 @@ void CPortPageModel::OnInitDialog(const std::vector<SerialPortInfo>& found)
     }
 }
 
-int CPortPageModel::InitialSelection() const
+int CSelectPortPageModel::InitialSelection() const
 {
     // The last item with the port's number wins, as when each is selected in turn.
     int selected = m_items.empty() ? -1 : 0;
@@ -66,23 +66,23 @@ int CPortPageModel::InitialSelection() const
     return selected;
 }
 
-std::string CPortPageModel::InitialAddressText() const
+std::string CSelectPortPageModel::InitialAddressText() const
 {
     const int32_t given = m_options.m_nPassthroughAddress;
     return given == 0 ? "1" : std::to_string(static_cast<uint32_t>(given));
 }
 
-std::string CPortPageModel::WithProductName(const std::string& dialogText) const
+std::string CSelectPortPageModel::WithProductName(const std::string& dialogText) const
 {
     return ReplaceProductPlaceholder(dialogText, m_options.m_nProductId);
 }
 
-bool CPortPageModel::MeterControlsShown() const
+bool CSelectPortPageModel::MeterControlsShown() const
 {
     return IsMeterProduct(m_options.m_nProductId);
 }
 
-bool CPortPageModel::OnWizardNext(int selected, const std::string& addressText)
+bool CSelectPortPageModel::OnWizardNext(int selected, const std::string& addressText)
 {
     if (selected < 0 || selected >= static_cast<int>(m_items.size())) {
         ShowErrorBox("You must select a COM port.");

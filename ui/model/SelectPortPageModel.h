@@ -1,5 +1,5 @@
 #pragma once
-// The port page's rules: the list (discovered ports by their friendly names,
+// SelectPort's rules: the list (discovered ports by their friendly names,
 // numbered from the first digit of their port names, then COM1 to COM30 not
 // found), the selection (the last item of the remembered port, else the
 // first), the controller's address for a meter's firmware (1 when none was
@@ -19,9 +19,9 @@ struct PortItem {
     int m_nPort = 0;
 };
 
-class CPortPageModel {
+class CSelectPortPageModel {
 public:
-    explicit CPortPageModel(ProgramOptions& options);
+    explicit CSelectPortPageModel(ProgramOptions& options);
 
     // The page's first showing: the list from the discovered ports.
     void OnInitDialog(const std::vector<SerialPortInfo>& found);

@@ -1,5 +1,5 @@
 #pragma once
-// The open-file dialog of the file page, behind a function so tests can
+// The open-file dialog of LoadFile, behind a function so tests can
 // answer it.
 
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-// The update page's log list: lines in order, no selection, and a context
+// The Connect page's log list: lines in order, no selection, and a context
 // menu (also Shift+F10, the menu key and Ctrl+C) that copies every line to the
 // clipboard as text.
 

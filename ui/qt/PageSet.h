@@ -11,7 +11,7 @@ class CPropertySheetMainWindow;
 
 void AddPages(CPropertySheetMainWindow& sheet, ProgramOptions& options,
               AppDiagnostics& diagnostics);
-// The same with the update page's workers made by `workers`.
+// The same with the Connect page's workers made by `workers`.
 void AddPages(CPropertySheetMainWindow& sheet, ProgramOptions& options,
               AppDiagnostics& diagnostics, const RunWorkerFactory& workers);
 

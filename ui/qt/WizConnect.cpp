@@ -107,7 +107,7 @@ void CWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>
 {
     QScrollBar* scroll = m_pLog->verticalScrollBar();
     const bool following = scroll->value() == scroll->maximum();
-    for (size_t i = CUpdatePageController::LinesToDropBeforeAdding(static_cast<size_t>(m_pLog->count())); i > 0; --i)
+    for (size_t i = CConnectPageController::LinesToDropBeforeAdding(static_cast<size_t>(m_pLog->count())); i > 0; --i)
         delete m_pLog->takeItem(0);
     m_pLog->addItem(QString::fromStdString(line));
     // The newest line stays in view unless the operator has scrolled back.
@@ -120,10 +120,10 @@ void CWizConnect::SetProgress(uint32_t position, uint64_t, uint64_t)
     m_pProgress->setValue(static_cast<int>(position));
 }
 
-void CWizConnect::SetState(UpdatePageState state)
+void CWizConnect::SetState(ConnectPageState state)
 {
     CPropertySheetMainWindow* sheet = Sheet();
-    const CUpdatePageModel& model = m_controller.Model();
+    const CConnectPageModel& model = m_controller.Model();
     sheet->setWindowTitle(QString::fromStdString(model.SheetTitle(Caption().toStdString())));
     m_pHeading->setText(QString::fromStdString(model.HeadingText(m_strHeadingText)));
     m_pStatus->setText(QString::fromStdString(model.StatusText(m_strStatusText)));
@@ -131,32 +131,32 @@ void CWizConnect::SetState(UpdatePageState state)
     m_pReason->setText(reason);
     m_pReason->setVisible(!reason.isEmpty());
     switch (state) {
-    case UpdatePageState::Connecting:
-        sheet->SetWizardButtons(CUpdatePageController::WizardButtons(state));
+    case ConnectPageState::Connecting:
+        sheet->SetWizardButtons(CConnectPageController::WizardButtons(state));
         // While searching, the bar only shows that the search goes on: no percentage.
         m_pProgress->setTextVisible(false);
         m_pProgress->setVisible(true);
         m_pFailure->setVisible(false);
         m_pSuccess->setVisible(false);
         break;
-    case UpdatePageState::Updating:
-        sheet->SetWizardButtons(CUpdatePageController::WizardButtons(state));
+    case ConnectPageState::Updating:
+        sheet->SetWizardButtons(CConnectPageController::WizardButtons(state));
         m_pProgress->setTextVisible(true);
         break;
-    case UpdatePageState::Succeeded:
+    case ConnectPageState::Succeeded:
         ShowOutcome(m_pSuccess, state);
         break;
-    case UpdatePageState::Failed:
+    case ConnectPageState::Failed:
         ShowOutcome(m_pFailure, state);
         break;
     }
 }
 
-void CWizConnect::ShowOutcome(CSvgPicture* picture, UpdatePageState state)
+void CWizConnect::ShowOutcome(CSvgPicture* picture, ConnectPageState state)
 {
     CPropertySheetMainWindow* sheet = Sheet();
     sheet->SetFinishText(QStringLiteral("E&xit"));
-    const unsigned buttons = CUpdatePageController::WizardButtons(state);
+    const unsigned buttons = CConnectPageController::WizardButtons(state);
     QTimer::singleShot(0, sheet, [sheet, buttons] { sheet->SetWizardButtons(buttons); });
     m_pProgress->setVisible(false);
     // Over a visible log the picture keeps to the right, clear of the lines

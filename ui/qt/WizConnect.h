@@ -1,9 +1,9 @@
 #pragma once
-// Update page: draws what the update page's controller and model make of the
-// run's messages (log, progress, connection, verdict).
+// Connect: draws what its controller and model make of the run's messages
+// (log, progress, connection, verdict).
 
 #include "core/AppDiagnostics.h"
-#include "ui/model/UpdatePageController.h"
+#include "ui/model/ConnectPageController.h"
 #include "ui/qt/ListBoxClipboard.h"
 #include "ui/qt/QtMessageReceiver.h"
 #include "ui/qt/WizPage.h"
@@ -16,7 +16,7 @@ namespace quillon {
 
 class CSvgPicture;
 
-class CWizConnect : public CWizPage, private IUpdatePageView {
+class CWizConnect : public CWizPage, private IConnectPageView {
     Q_OBJECT
 public:
     CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics, RunWorkerFactory workers,
@@ -34,8 +34,8 @@ protected:
 private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
-    void SetState(UpdatePageState state) override;
-    void ShowOutcome(CSvgPicture* picture, UpdatePageState state);
+    void SetState(ConnectPageState state) override;
+    void ShowOutcome(CSvgPicture* picture, ConnectPageState state);
 
     AppDiagnostics& m_diagnostics;
     QLabel* m_pStatus;              // 1013
@@ -47,7 +47,7 @@ private:
     CSvgPicture* m_pSuccess;        // 1015
     QGridLayout* m_pMiddle;         // the list with the pictures over it
     CQtMessageReceiver m_receiver;
-    CUpdatePageController m_controller;  // after the receiver: its run goes first
+    CConnectPageController m_controller;  // after the receiver: its run goes first
     std::string m_strHeadingText;
     std::string m_strStatusText;
 };

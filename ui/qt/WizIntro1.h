@@ -1,5 +1,5 @@
 #pragma once
-// First welcome page: the two warnings in the heading font.
+// Intro1, the first welcome page: the two warnings in the heading font.
 
 #include "ui/qt/WizPage.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Second welcome page: what the program does, where to get help, the version.
+// Intro2, the second welcome page: what the program does, where to get help, the version.
 
 #include "ui/qt/WizPage.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// File page: the path field, Browse and the loaded file's header, over the
-// file page's model.
+// LoadFile: the path field, Browse and the loaded file's header, over its
+// model.
 
-#include "ui/model/FilePageModel.h"
+#include "ui/model/LoadFilePageModel.h"
 #include "ui/qt/FileChooser.h"
 #include "ui/qt/WizPage.h"
 
@@ -31,7 +31,7 @@ private:
     QLineEdit* m_pPath;        // 1005
     QLabel* m_pHeader;         // 1002
     QScrollArea* m_pHeaderBox;  // its sunken box
-    CFilePageModel m_model;
+    CLoadFilePageModel m_model;
 };
 
 }  // namespace quillon

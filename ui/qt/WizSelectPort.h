@@ -1,12 +1,12 @@
 #pragma once
-// Port page: the COM port and, for a meter's firmware, the Modbus address of
-// the controller the meter is plugged into; a view over the port page's model.
+// SelectPort: the COM port and, for a meter's firmware, the Modbus address of
+// the controller the meter is plugged into; a view over its model.
 
 #include <functional>
 #include <vector>
 
 #include "serial/SerialPortDiscovery.h"
-#include "ui/model/PortPageModel.h"
+#include "ui/model/SelectPortPageModel.h"
 #include "ui/qt/WizPage.h"
 
 class QComboBox;
@@ -39,7 +39,7 @@ private:
     QLabel* m_pQuestion;     // 1019
     QLineEdit* m_pAddress;   // 1018
     QLabel* m_pMeterNote;    // 1020
-    CPortPageModel m_model;
+    CSelectPortPageModel m_model;
     QString m_strPrompt;
     QString m_strMeterNote;
 };

@@ -8,10 +8,11 @@
 #include "ui/model/PlacementRecord.h"
 #include "ui/model/WizardButtons.h"
 #include "ui/model/WizardTexts.h"
-#include "ui/win/WinConnectPage.h"
-#include "ui/win/WinFilePage.h"
-#include "ui/win/WinIntroPages.h"
-#include "ui/win/WinPortPage.h"
+#include "ui/win/WinWizConnect.h"
+#include "ui/win/WinWizIntro1.h"
+#include "ui/win/WinWizIntro2.h"
+#include "ui/win/WinWizLoadFile.h"
+#include "ui/win/WinWizSelectPort.h"
 #include "ui/win/resource.h"
 
 namespace quillon {
@@ -60,15 +61,15 @@ std::unique_ptr<CWinPage> MakePage(WizardPage page, CWinSheet& sheet, ProgramOpt
 {
     switch (page) {
     case WizardPage::Intro1:
-        return std::make_unique<CWinIntro1>(sheet, options);
+        return std::make_unique<CWinWizIntro1>(sheet, options);
     case WizardPage::Intro2:
-        return std::make_unique<CWinIntro2>(sheet, options);
+        return std::make_unique<CWinWizIntro2>(sheet, options);
     case WizardPage::LoadFile:
-        return std::make_unique<CWinFilePage>(sheet, options);
+        return std::make_unique<CWinWizLoadFile>(sheet, options);
     case WizardPage::SelectPort:
-        return std::make_unique<CWinPortPage>(sheet, options);
+        return std::make_unique<CWinWizSelectPort>(sheet, options);
     case WizardPage::Connect:
-        return std::make_unique<CWinConnectPage>(sheet, options, diagnostics);
+        return std::make_unique<CWinWizConnect>(sheet, options, diagnostics);
     }
     return nullptr;
 }

@@ -1,4 +1,4 @@
-#include "ui/win/WinConnectPage.h"
+#include "ui/win/WinWizConnect.h"
 
 #include <commctrl.h>
 
@@ -9,14 +9,14 @@
 
 namespace quillon {
 
-CWinConnectPage::CWinConnectPage(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics)
-    : CWinPage(sheet, options, IDD_CONNECT),
+CWinWizConnect::CWinWizConnect(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics)
+    : CWinPage(sheet, options, IDD_WIZCONNECT),
       m_diagnostics(diagnostics),
       m_controller(options, diagnostics, *this, ProgrammingThreadFactory(diagnostics.m_strLogFile))
 {
 }
 
-void CWinConnectPage::OnInitDialog()
+void CWinWizConnect::OnInitDialog()
 {
     m_pReceiver = MakeWindowReceiver(Window());
     m_log.Attach(Item(IDC_LOG));
@@ -31,7 +31,7 @@ void CWinConnectPage::OnInitDialog()
     m_failure.Load(IDB_FAILURE, IDB_FAILURE_LARGE, Item(IDC_FAILURE));
 }
 
-void CWinConnectPage::OnSetActive()
+void CWinWizConnect::OnSetActive()
 {
     m_log.Clear();
     // As a quit request would: the wizard ends once this notification is done.
@@ -39,13 +39,13 @@ void CWinConnectPage::OnSetActive()
         m_sheet.EndWizard();
 }
 
-void CWinConnectPage::OnWizardBack()
+void CWinWizConnect::OnWizardBack()
 {
     m_sheet.SetWizardButtons(kWizBack | kWizNext);
     m_controller.OnWizardBack();
 }
 
-void CWinConnectPage::OnDestroy()
+void CWinWizConnect::OnDestroy()
 {
     DiscardRunMessages(Window());
     if (m_hHeadingFont != nullptr)
@@ -53,7 +53,7 @@ void CWinConnectPage::OnDestroy()
     m_hHeadingFont = nullptr;
 }
 
-bool CWinConnectPage::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& result)
+bool CWinWizConnect::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& result)
 {
     if (IsRunMessage(message)) {
         const std::unique_ptr<PostedMessage> posted = TakePostedMessage(lParam);
@@ -73,19 +73,19 @@ bool CWinConnectPage::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& re
     return false;
 }
 
-void CWinConnectPage::AddLogLine(const std::string& line, std::optional<LogLineKind>)
+void CWinWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>)
 {
     m_log.AddLine(line);
 }
 
-void CWinConnectPage::SetProgress(uint32_t position, uint64_t, uint64_t)
+void CWinWizConnect::SetProgress(uint32_t position, uint64_t, uint64_t)
 {
     SendMessageW(Item(IDC_PROGRESS), PBM_SETPOS, position, 0);
 }
 
-void CWinConnectPage::SetState(UpdatePageState state)
+void CWinWizConnect::SetState(ConnectPageState state)
 {
-    const CUpdatePageModel& model = m_controller.Model();
+    const CConnectPageModel& model = m_controller.Model();
     m_sheet.SetTitle(model.SheetTitle(WindowTextUtf8(Window())));
     SetItemText(IDC_HEADING, model.HeadingText(m_strHeadingText));
     SetItemText(IDC_STATUS, model.StatusText(m_strStatusText));
@@ -93,29 +93,29 @@ void CWinConnectPage::SetState(UpdatePageState state)
     SetItemText(IDC_REASON, reason);
     ShowItem(IDC_REASON, !reason.empty());
     switch (state) {
-    case UpdatePageState::Connecting:
-        m_sheet.SetWizardButtons(CUpdatePageController::WizardButtons(state));
+    case ConnectPageState::Connecting:
+        m_sheet.SetWizardButtons(CConnectPageController::WizardButtons(state));
         ShowItem(IDC_PROGRESS, true);
         ShowItem(IDC_SUCCESS, false);
         ShowItem(IDC_FAILURE, false);
         break;
-    case UpdatePageState::Updating:
-        m_sheet.SetWizardButtons(CUpdatePageController::WizardButtons(state));
+    case ConnectPageState::Updating:
+        m_sheet.SetWizardButtons(CConnectPageController::WizardButtons(state));
         break;
-    case UpdatePageState::Succeeded:
+    case ConnectPageState::Succeeded:
         ShowOutcome(IDC_SUCCESS, state);
         break;
-    case UpdatePageState::Failed:
+    case ConnectPageState::Failed:
         ShowOutcome(IDC_FAILURE, state);
         break;
     }
 }
 
-void CWinConnectPage::ShowOutcome(int pictureId, UpdatePageState state)
+void CWinWizConnect::ShowOutcome(int pictureId, ConnectPageState state)
 {
     // The Finish text first; the sheet takes the enabling from its queue after it.
     m_sheet.SetFinishText("E&xit");
-    m_sheet.SetWizardButtons(CUpdatePageController::WizardButtons(state));
+    m_sheet.SetWizardButtons(CConnectPageController::WizardButtons(state));
     ShowItem(IDC_PROGRESS, false);
     // The advice may take two lines: without a reason to show there, it
     // takes the hidden bar's room as well.

@@ -1,12 +1,12 @@
 #pragma once
-// The update page over its controller: the heading, the log list, the
+// The Connect page over its controller: the heading, the log list, the
 // progress bar, the status line and the verdict's pictures; the run's
 // messages arrive as posted window messages.
 
 #include <memory>
 
 #include "core/AppDiagnostics.h"
-#include "ui/model/UpdatePageController.h"
+#include "ui/model/ConnectPageController.h"
 #include "ui/win/WinLogList.h"
 #include "ui/win/WinMessageReceiver.h"
 #include "ui/win/WinPage.h"
@@ -14,9 +14,9 @@
 
 namespace quillon {
 
-class CWinConnectPage : public CWinPage, private IUpdatePageView {
+class CWinWizConnect : public CWinPage, private IConnectPageView {
 public:
-    CWinConnectPage(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics);
+    CWinWizConnect(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics);
 
 protected:
     void OnInitDialog() override;
@@ -30,11 +30,11 @@ protected:
 private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
-    void SetState(UpdatePageState state) override;
-    void ShowOutcome(int pictureId, UpdatePageState state);
+    void SetState(ConnectPageState state) override;
+    void ShowOutcome(int pictureId, ConnectPageState state);
 
     AppDiagnostics& m_diagnostics;
-    CUpdatePageController m_controller;
+    CConnectPageController m_controller;
     std::unique_ptr<IMessageReceiver> m_pReceiver;
     CWinLogList m_log;
     CWinPicture m_success;

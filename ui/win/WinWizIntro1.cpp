@@ -1,4 +1,4 @@
-#include "ui/win/WinIntroPages.h"
+#include "ui/win/WinWizIntro1.h"
 
 #include "ui/model/WizardButtons.h"
 #include "ui/win/HeadingFont.h"
@@ -7,12 +7,12 @@
 
 namespace quillon {
 
-CWinIntro1::CWinIntro1(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_INTRO1)
+CWinWizIntro1::CWinWizIntro1(CWinSheet& sheet, ProgramOptions& options)
+    : CWinPage(sheet, options, IDD_WIZINTRO1)
 {
 }
 
-void CWinIntro1::OnInitDialog()
+void CWinWizIntro1::OnInitDialog()
 {
     m_sheet.HideCancelButton();
     m_hBoldFont = CreateHeadingFont(Item(IDC_WARNING1));
@@ -22,38 +22,16 @@ void CWinIntro1::OnInitDialog()
         SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(m_hBoldFont), TRUE);
 }
 
-void CWinIntro1::OnSetActive()
+void CWinWizIntro1::OnSetActive()
 {
     m_sheet.SetWizardButtons(kWizNext);
 }
 
-void CWinIntro1::OnDestroy()
+void CWinWizIntro1::OnDestroy()
 {
     if (m_hBoldFont != nullptr)
         DeleteObject(m_hBoldFont);
     m_hBoldFont = nullptr;
-}
-
-CWinIntro2::CWinIntro2(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_INTRO2)
-{
-}
-
-void CWinIntro2::OnInitDialog()
-{
-    m_sheet.HideCancelButton();
-    SetItemText(IDC_VERSION, "v" + m_options.m_strVersion);
-}
-
-void CWinIntro2::OnSetActive()
-{
-    m_sheet.SetWizardButtons(kWizBack | kWizNext);
-}
-
-bool CWinIntro2::OnWizardNext()
-{
-    m_sheet.SetWizardButtons(kWizBack | kWizNext);
-    return true;
 }
 
 }  // namespace quillon

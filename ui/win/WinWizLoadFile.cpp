@@ -1,4 +1,4 @@
-#include "ui/win/WinFilePage.h"
+#include "ui/win/WinWizLoadFile.h"
 
 #include <commdlg.h>
 
@@ -29,18 +29,18 @@ std::wstring WithCrLf(const std::string& text)
 
 }  // namespace
 
-CWinFilePage::CWinFilePage(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_LOADFILE), m_model(options)
+CWinWizLoadFile::CWinWizLoadFile(CWinSheet& sheet, ProgramOptions& options)
+    : CWinPage(sheet, options, IDD_WIZLOADFILE), m_model(options)
 {
 }
 
-void CWinFilePage::OnInitDialog()
+void CWinWizLoadFile::OnInitDialog()
 {
     m_model.OnInitDialog();
     ShowFile();
 }
 
-void CWinFilePage::OnCommand(int id, int code)
+void CWinWizLoadFile::OnCommand(int id, int code)
 {
     if (id != IDC_BROWSE || code != BN_CLICKED)
         return;
@@ -48,14 +48,14 @@ void CWinFilePage::OnCommand(int id, int code)
         ShowFile();
 }
 
-void CWinFilePage::ShowFile()
+void CWinWizLoadFile::ShowFile()
 {
     SetWindowTextW(Item(IDC_HEADER), WithCrLf(m_model.HeaderText()).c_str());
     ShowItem(IDC_HEADER, m_model.FileLoaded());
     SetItemText(IDC_PATH, m_model.PathText());
 }
 
-std::optional<std::string> CWinFilePage::ChooseFile() const
+std::optional<std::string> CWinWizLoadFile::ChooseFile() const
 {
     std::vector<wchar_t> name(32768, L'\0');
     const std::wstring start = WidenUtf8(ItemText(IDC_PATH));

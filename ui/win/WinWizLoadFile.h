@@ -1,15 +1,15 @@
 #pragma once
-// The file page over its model: the path field, Browse with the open-file
+// LoadFile over its model: the path field, Browse with the open-file
 // dialog, and the loaded file's header.
 
-#include "ui/model/FilePageModel.h"
+#include "ui/model/LoadFilePageModel.h"
 #include "ui/win/WinPage.h"
 
 namespace quillon {
 
-class CWinFilePage : public CWinPage {
+class CWinWizLoadFile : public CWinPage {
 public:
-    CWinFilePage(CWinSheet& sheet, ProgramOptions& options);
+    CWinWizLoadFile(CWinSheet& sheet, ProgramOptions& options);
 
 protected:
     void OnInitDialog() override;
@@ -20,7 +20,7 @@ private:
     void ShowFile();
     std::optional<std::string> ChooseFile() const;
 
-    CFilePageModel m_model;
+    CLoadFilePageModel m_model;
 };
 
 }  // namespace quillon

@@ -1,4 +1,4 @@
-#include "ui/win/WinPortPage.h"
+#include "ui/win/WinWizSelectPort.h"
 
 #include <algorithm>
 
@@ -13,12 +13,12 @@ namespace {
 constexpr LONG kRightMarginDlu = 7;
 }  // namespace
 
-CWinPortPage::CWinPortPage(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_SELECTPORT), m_model(options)
+CWinWizSelectPort::CWinWizSelectPort(CWinSheet& sheet, ProgramOptions& options)
+    : CWinPage(sheet, options, IDD_WIZSELECTPORT), m_model(options)
 {
 }
 
-void CWinPortPage::OnInitDialog()
+void CWinWizSelectPort::OnInitDialog()
 {
     m_strPrompt = ItemText(IDC_PORT_PROMPT);
     m_strMeterNote = ItemText(IDC_METER_NOTE);
@@ -37,7 +37,7 @@ void CWinPortPage::OnInitDialog()
 // longer than the drop-down: it then grows up to the page's margin and its
 // list to the longest name, so ports that differ only at the end of the URL
 // can be told apart, closed or open.
-void CWinPortPage::FitPortsToTheirNames() const
+void CWinWizSelectPort::FitPortsToTheirNames() const
 {
     const HWND ports = Item(IDC_PORTS);
     int widest = 0;
@@ -66,7 +66,7 @@ void CWinPortPage::FitPortsToTheirNames() const
     SendMessageW(ports, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + around), 0);
 }
 
-void CWinPortPage::OnSetActive()
+void CWinWizSelectPort::OnSetActive()
 {
     const bool meter = m_model.MeterControlsShown();
     SetItemText(IDC_PORT_PROMPT, m_model.WithProductName(m_strPrompt));
@@ -76,7 +76,7 @@ void CWinPortPage::OnSetActive()
     ShowItem(IDC_METER_NOTE, meter);
 }
 
-bool CWinPortPage::OnWizardNext()
+bool CWinWizSelectPort::OnWizardNext()
 {
     const auto selected = static_cast<int>(SendMessageW(Item(IDC_PORTS), CB_GETCURSEL, 0, 0));
     return m_model.OnWizardNext(selected, ItemText(IDC_ADDRESS));

@@ -1,15 +1,15 @@
 #pragma once
-// The port page over its model: the drop-down of ports, the meter's question
+// SelectPort over its model: the drop-down of ports, the meter's question
 // with its address field, and the note.
 
-#include "ui/model/PortPageModel.h"
+#include "ui/model/SelectPortPageModel.h"
 #include "ui/win/WinPage.h"
 
 namespace quillon {
 
-class CWinPortPage : public CWinPage {
+class CWinWizSelectPort : public CWinPage {
 public:
-    CWinPortPage(CWinSheet& sheet, ProgramOptions& options);
+    CWinWizSelectPort(CWinSheet& sheet, ProgramOptions& options);
 
 protected:
     void OnInitDialog() override;
@@ -19,7 +19,7 @@ protected:
 private:
     void FitPortsToTheirNames() const;
 
-    CPortPageModel m_model;
+    CSelectPortPageModel m_model;
     std::string m_strPrompt;
     std::string m_strMeterNote;
 };

@@ -127,11 +127,11 @@ const char* PageName(Page page)
 {
     switch (page) {
     case Page::None: return "none";
-    case Page::Intro1: return "warnings";
-    case Page::Intro2: return "welcome";
-    case Page::LoadFile: return "file";
-    case Page::SelectPort: return "port";
-    case Page::Connect: return "update";
+    case Page::Intro1: return "Intro1";
+    case Page::Intro2: return "Intro2";
+    case Page::LoadFile: return "LoadFile";
+    case Page::SelectPort: return "SelectPort";
+    case Page::Connect: return "Connect";
     }
     return "?";
 }

@@ -1,5 +1,5 @@
 // quillon.exe's pages, driven through the window system: which pages the
-// command line leaves, the file page, the port page, and what ends early.
+// command line leaves, LoadFile, SelectPort, and what ends early.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
                                      .Records(4, 16).Bytes());
     }
 
-    // Next through the pages, recording them, up to the update page; then
+    // Next through the pages, recording them, up to Connect; then
     // the wizard is closed (a run is going on there: the question is answered Yes).
     std::vector<Page> WalkPages(CWizardProcess& wizard)
     {
@@ -136,7 +136,7 @@ TEST_F(WizardPagesTest, StoredPlacementIsAppliedAndPulledBackOntoTheScreen)
     }
 }
 
-TEST_F(WizardPagesTest, FilePageLoadsTheRememberedFile)
+TEST_F(WizardPagesTest, LoadFilePageLoadsTheRememberedFile)
 {
     const std::string file = Firmware("remembered.ktc");
     WriteSetting("FirmwareFilename", file);
@@ -158,7 +158,7 @@ TEST_F(WizardPagesTest, FilePageLoadsTheRememberedFile)
     EXPECT_EQ(stored, file);
 }
 
-TEST_F(WizardPagesTest, FilePageDropsABrokenRememberedFileAndRefusesNext)
+TEST_F(WizardPagesTest, LoadFilePageDropsABrokenRememberedFileAndRefusesNext)
 {
     const std::string broken = m_dir.Write("broken.ktc", {'n', 'o'});
     WriteSetting("FirmwareFilename", broken);
@@ -243,7 +243,7 @@ private:
 // Installed ports and the device servers' ports of the Ports key beside
 // MainWindow, the latter by their friendly names (the port's name when none)
 // and URLs, shown in full.
-TEST_F(WizardPagesTest, PortPageListsFoundPortsThenTheRest)
+TEST_F(WizardPagesTest, SelectPortPageListsFoundPortsThenTheRest)
 {
     const CRegisteredPorts ports;
     WritePortsEntry("COM42", "rfc2217://line-3.example:4001 Line 3, left");
