@@ -99,13 +99,15 @@ TEST_F(SelectPortPageModelTest, AddressFieldShowsTheGivenAddressOr1)
 
 TEST_F(SelectPortPageModelTest, TextsAndMeterControlsFollowTheProductOnEveryShowing)
 {
-    const std::string prompt = "Please select the serial port to which the %p is connected.";
     m_options.m_nProductId = kController;
-    EXPECT_EQ(m_page.WithProductName(prompt),
-              "Please select the serial port to which the Arvena is connected.");
+    EXPECT_EQ(m_page.PromptText(), "Please &select the serial port to which the Arvena is connected.");
     EXPECT_FALSE(m_page.MeterControlsShown());
     m_options.m_nProductId = kMeter;
-    EXPECT_EQ(m_page.WithProductName("%p and %p"), "Arvena Meter and Arvena Meter");
+    EXPECT_EQ(m_page.PromptText(), "Please &select the serial port to which the Arvena Meter is connected.");
+    EXPECT_EQ(m_page.MeterNoteText(),
+              "Note: The Kestrana controller should be powered on at this time.\n\nNote: The Arvena Meter "
+              "should be disconnected from the controller.  No other devices should be connected to the "
+              "controller's meter port.");
     EXPECT_TRUE(m_page.MeterControlsShown());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// LoadFile's rules: the remembered or dropped file is loaded when the
-// page first shows; Browse keeps a chosen path only when it loads; Next goes
-// on only with a loaded file. The text typed into the path field is only the
-// file dialog's starting name.
+// LoadFile's rules: the remembered or dropped file is loaded when the page
+// first shows; Browse keeps a chosen path only when it loads; Next goes on
+// only with a loaded file. The text typed into the path field is only the
+// file dialog's starting name. Browse's file dialog is described here too.
 
 #include <optional>
 #include <string>
@@ -10,6 +10,21 @@
 #include "core/ProgramOptions.h"
 
 namespace quillon {
+
+struct FileFilter {
+    const char* m_pszName;     // what the dialog lists, the patterns in brackets
+    const char* m_pszPattern;
+};
+
+constexpr char kBrowseTitle[] = "Open Kestrana Firmware File";
+constexpr char kFirmwareExtension[] = "ktc";
+// A Linux file name needs no extension: there every file matches "*", not "*.*".
+#ifdef _WIN32
+constexpr FileFilter kAllFilesFilter{"All Files (*.*)", "*.*"};
+#else
+constexpr FileFilter kAllFilesFilter{"All Files (*)", "*"};
+#endif
+constexpr FileFilter kBrowseFilters[] = {{"Kestrana Corp Firmware Files (*.ktc)", "*.ktc"}, kAllFilesFilter};
 
 class CLoadFilePageModel {
 public:

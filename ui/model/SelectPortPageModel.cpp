@@ -10,6 +10,7 @@
 #include "modbus/ModbusAddress.h"
 #include "platform/MessageBox.h"
 #include "platform/PortNames.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 
@@ -72,9 +73,14 @@ std::string CSelectPortPageModel::InitialAddressText() const
     return given == 0 ? "1" : std::to_string(static_cast<uint32_t>(given));
 }
 
-std::string CSelectPortPageModel::WithProductName(const std::string& dialogText) const
+std::string CSelectPortPageModel::PromptText() const
 {
-    return ReplaceProductPlaceholder(dialogText, m_options.m_nProductId);
+    return ReplaceProductPlaceholder(WIZ_SELECTPORT_PROMPT, m_options.m_nProductId);
+}
+
+std::string CSelectPortPageModel::MeterNoteText() const
+{
+    return ReplaceProductPlaceholder(WIZ_SELECTPORT_METER_NOTE, m_options.m_nProductId);
 }
 
 bool CSelectPortPageModel::MeterControlsShown() const

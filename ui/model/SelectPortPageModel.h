@@ -3,8 +3,8 @@
 // numbered from the first digit of their port names, then COM1 to COM30 not
 // found), the selection (the last item of the remembered port, else the
 // first), the controller's address for a meter's firmware (1 when none was
-// given; 1 to 247 on Next), and the texts with "%p" as the product's name on
-// every showing.
+// given; 1 to 247 on Next), and the prompt and the meter's note with "%p" as
+// the product's name on every showing.
 
 #include <string>
 #include <vector>
@@ -32,8 +32,9 @@ public:
     // What the address field shows at first.
     std::string InitialAddressText() const;
 
-    // Every showing: the page's own texts with the product's name for "%p".
-    std::string WithProductName(const std::string& dialogText) const;
+    // Every showing: the page's texts with the product's name for "%p".
+    std::string PromptText() const;
+    std::string MeterNoteText() const;
     // The meter's question, its address field and its note show only for a meter.
     bool MeterControlsShown() const;
 

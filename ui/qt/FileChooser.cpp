@@ -3,17 +3,21 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/model/LoadFilePageModel.h"
+
 namespace quillon {
 
 std::optional<std::string> ChooseFirmwareFile(QWidget* parent, const std::string& start)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open Kestrana Firmware File"));
+    QFileDialog dialog(parent, QString::fromUtf8(kBrowseTitle));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("ktc"));
-    // "*" rather than "*.*": Linux file names need no extension.
-    dialog.setNameFilters({QStringLiteral("Kestrana Corp Firmware Files (*.ktc)"),
-                           QStringLiteral("All Files (*)")});
+    dialog.setDefaultSuffix(QString::fromUtf8(kFirmwareExtension));
+    // Qt reads the patterns from the brackets of each name.
+    QStringList filters;
+    for (const FileFilter& filter : kBrowseFilters)
+        filters << QString::fromUtf8(filter.m_pszName);
+    dialog.setNameFilters(filters);
     if (!start.empty()) {
         const QFileInfo startInfo(QString::fromStdString(start));
         dialog.setDirectory(startInfo.absolutePath());

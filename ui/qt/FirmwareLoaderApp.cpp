@@ -92,7 +92,7 @@ bool CFirmwareLoaderApp::CanShowWizard(ProgramOptions& options)
 void CFirmwareLoaderApp::RunWizard(ProgramOptions& options, AppDiagnostics& diagnostics,
                                    CSettingsStore& store)
 {
-    CPropertySheetMainWindow sheet(QString::fromUtf8(kSheetCaption), QApplication::windowIcon(), store);
+    CPropertySheetMainWindow sheet(QStringLiteral(WIZ_SHEET_CAPTION), QApplication::windowIcon(), store);
     AddPages(sheet, options, diagnostics);
     sheet.exec();
 }

@@ -7,7 +7,7 @@
 namespace quillon {
 
 CListBoxClipboard::CListBoxClipboard(ClipboardFactory clipboard)
-    : m_clipboard(std::move(clipboard)), m_pCopy(new QAction(tr("&Copy to Clipboard"), this))
+    : m_clipboard(std::move(clipboard)), m_pCopy(new QAction(QString::fromUtf8(kCopyCommandText), this))
 {
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -115,7 +115,7 @@ void CPropertySheetMainWindow::OnPageShown(int id)
     auto* shown = qobject_cast<CWizPage*>(page(id));
     if (shown == nullptr)
         return;
-    setWindowTitle(shown->Caption());
+    setWindowTitle(QString::fromUtf8(PageCaption(shown->Page())));
     // Back's state depends on the history, which has just changed.
     SetWizardButtons(m_nButtons);
     shown->Activate();

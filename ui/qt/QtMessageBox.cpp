@@ -24,7 +24,7 @@ void KeepColumns(QMessageBox& box, const std::string& text)
 MessageAnswer CQtMessageBox::Show(const std::string& text, MessageIcon icon, MessageButtons buttons)
 {
     QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    QString::fromUtf8(kSheetCaption), QString::fromStdString(text),
+                    QStringLiteral(WIZ_SHEET_CAPTION), QString::fromStdString(text),
                     buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                      : QMessageBox::Ok,
                     QApplication::activeWindow());

@@ -18,10 +18,10 @@ namespace quillon {
 
 CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
                          RunWorkerFactory workers, ClipboardFactory clipboard)
-    : CWizPage(options, kConnectCaption),
+    : CWizPage(options, WizardPage::Connect),
       m_diagnostics(diagnostics),
-      m_pStatus(WrappedLabel(QStringLiteral("Attempting to connect to the KT control..."), "status1013")),
-      m_pHeading(WrappedLabel(QStringLiteral("Please turn on the %p now."), "heading1010")),
+      m_pStatus(WrappedLabel(QStringLiteral(WIZ_CONNECT_STATUS), "status1013")),
+      m_pHeading(WrappedLabel(QStringLiteral(WIZ_CONNECT_HEADING), "heading1010")),
       m_pReason(WrappedLabel(QString(), "reason")),
       m_pLog(new CListBoxClipboard(std::move(clipboard))),
       m_pProgress(new QProgressBar),
@@ -124,7 +124,7 @@ void CWizConnect::SetState(ConnectPageState state)
 {
     CPropertySheetMainWindow* sheet = Sheet();
     const CConnectPageModel& model = m_controller.Model();
-    sheet->setWindowTitle(QString::fromStdString(model.SheetTitle(Caption().toStdString())));
+    sheet->setWindowTitle(QString::fromStdString(model.SheetTitle(PageCaption(Page()))));
     m_pHeading->setText(QString::fromStdString(model.HeadingText(m_strHeadingText)));
     m_pStatus->setText(QString::fromStdString(model.StatusText(m_strStatusText)));
     const QString reason = QString::fromStdString(model.ReasonText());

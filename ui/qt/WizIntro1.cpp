@@ -11,16 +11,9 @@
 namespace quillon {
 
 CWizIntro1::CWizIntro1(ProgramOptions* options)
-    : CWizPage(options, kWelcomeCaption),
-      m_pWarning1(WrappedLabel(QStringLiteral("WARNING: If attempts to upload firmware fail, you "
-                                              "may need to return the product to your Kestrana "
-                                              "dealer for service."),
-                               "warning1011")),
-      m_pWarning2(WrappedLabel(QStringLiteral("WARNING: Firmware updates may overwrite custom "
-                                              "setpoints and configurations.  Be sure to save "
-                                              "programmed settings before performing a firmware "
-                                              "update."),
-                               "warning1012"))
+    : CWizPage(options, WizardPage::Intro1),
+      m_pWarning1(WrappedLabel(QStringLiteral(WIZ_INTRO1_WARNING1), "warning1011")),
+      m_pWarning2(WrappedLabel(QStringLiteral(WIZ_INTRO1_WARNING2), "warning1012"))
 {
     auto* layout = new QVBoxLayout(this);
     // The two warnings share the page as their boxes do: 75 and 78 units tall.

@@ -9,29 +9,15 @@
 
 namespace quillon {
 
-namespace {
-
-const char kIntroText[] = "This program will update the firmware in your Kestrana product.";
-const char kNoticeText[] =
-    "For help with your Kestrana product, visit our support web site "
-    "www.kestrana.com/support or write to support@kestrana.com.\n"
-    "\n"
-    "Important: Please ensure that the Kestrana product is connected to your computer and is "
-    "turned off.\n"
-    "\n"
-    "Select 'Next' to begin.";
-
-}  // namespace
-
 CWizIntro2::CWizIntro2(ProgramOptions* options)
-    : CWizPage(options, kWelcomeCaption), m_pVersion(new QLabel(QStringLiteral("version")))
+    : CWizPage(options, WizardPage::Intro2), m_pVersion(new QLabel(QStringLiteral(WIZ_INTRO2_VERSION)))
 {
     m_pVersion->setObjectName(QStringLiteral("version1008"));
     m_pVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLabel* notice = WrappedLabel(QString::fromUtf8(kNoticeText));
+    QLabel* notice = WrappedLabel(QStringLiteral(WIZ_INTRO2_NOTICE));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(WrappedLabel(QString::fromUtf8(kIntroText)));
+    layout->addWidget(WrappedLabel(QStringLiteral(WIZ_INTRO2_PURPOSE)));
     layout->addSpacing(VerticalDlu(9));
     layout->addWidget(notice, 1);
     layout->addWidget(m_pVersion);

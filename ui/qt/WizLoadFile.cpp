@@ -13,19 +13,19 @@
 namespace quillon {
 
 CWizLoadFile::CWizLoadFile(ProgramOptions* options, FileChooser chooser)
-    : CWizPage(options, kLoadFileCaption),
+    : CWizPage(options, WizardPage::LoadFile),
       m_chooser(std::move(chooser)),
       m_pPath(new QLineEdit),
       m_pHeader(new QLabel),
       m_pHeaderBox(new QScrollArea),
       m_model(*options)
 {
-    auto* group = new QGroupBox(QStringLiteral("KT Firmware File"));
-    auto* prompt = new QLabel(QStringLiteral("&Choose a KT firmware file to use."));
+    auto* group = new QGroupBox(QStringLiteral(WIZ_LOADFILE_GROUP));
+    auto* prompt = new QLabel(QStringLiteral(WIZ_LOADFILE_PROMPT));
     prompt->setBuddy(m_pPath);
     m_pPath->setObjectName(QStringLiteral("path1005"));
     m_pPath->setAccessibleName(QStringLiteral("Firmware file"));
-    auto* browse = new QPushButton(QStringLiteral("B&rowse"));
+    auto* browse = new QPushButton(QStringLiteral(WIZ_LOADFILE_BROWSE));
     browse->setObjectName(QStringLiteral("browse1001"));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &CWizLoadFile::OnBrowse);

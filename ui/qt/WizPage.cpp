@@ -21,8 +21,7 @@ int AverageCharWidth(const QFontMetrics& metrics)
 
 }  // namespace
 
-CWizPage::CWizPage(ProgramOptions* options, const char* caption)
-    : m_pOptions(options), m_strCaption(QString::fromUtf8(caption))
+CWizPage::CWizPage(ProgramOptions* options, WizardPage page) : m_pOptions(options), m_page(page)
 {
 }
 

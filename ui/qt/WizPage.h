@@ -4,10 +4,10 @@
 // stays on the page), Back runs OnWizardBack before the previous page shows,
 // Finish runs OnWizardFinish, and a cancel asks QueryCancel first.
 
-#include <QString>
 #include <QWizardPage>
 
 #include "core/ProgramOptions.h"
+#include "ui/model/PageSet.h"
 
 namespace quillon {
 
@@ -16,9 +16,9 @@ class CPropertySheetMainWindow;
 class CWizPage : public QWizardPage {
     Q_OBJECT
 public:
-    CWizPage(ProgramOptions* options, const char* caption);
+    CWizPage(ProgramOptions* options, WizardPage page);
 
-    const QString& Caption() const { return m_strCaption; }
+    WizardPage Page() const { return m_page; }
     // The page's size in dialog units: word-wrapped labels would otherwise
     // ask for a narrow, tall page and the sheet would open far too high.
     QSize sizeHint() const override;
@@ -47,7 +47,7 @@ private:
     bool validatePage() override { return OnWizardNext(); }
     void cleanupPage() override { OnWizardBack(); }
 
-    QString m_strCaption;
+    WizardPage m_page;
     bool m_bInitialised = false;
 };
 

@@ -20,20 +20,13 @@ std::vector<SerialPortInfo> ListSerialPorts()
 }
 
 CWizSelectPort::CWizSelectPort(ProgramOptions* options, PortLister lister)
-    : CWizPage(options, kSelectPortCaption),
+    : CWizPage(options, WizardPage::SelectPort),
       m_lister(std::move(lister)),
-      m_pPrompt(WrappedLabel(
-          QStringLiteral("Please &select the serial port to which the %p is connected."))),
+      m_pPrompt(WrappedLabel(QStringLiteral(WIZ_SELECTPORT_PROMPT))),
       m_pPorts(new QComboBox),
-      m_pQuestion(WrappedLabel(QStringLiteral(
-          "This firmware file is for a meter, which must be programmed while connected to a "
-          "Kestrana controller.  What is the Modbus &address of the controller to which the "
-          "meter is connected?"))),
+      m_pQuestion(WrappedLabel(QStringLiteral(WIZ_SELECTPORT_QUESTION))),
       m_pAddress(new QLineEdit),
-      m_pMeterNote(WrappedLabel(QStringLiteral(
-          "Note: The Kestrana controller should be powered on at this time.\n\nNote: The %p "
-          "should be disconnected from the controller.  No other devices should be connected "
-          "to the controller's meter port."))),
+      m_pMeterNote(WrappedLabel(QStringLiteral(WIZ_SELECTPORT_METER_NOTE))),
       m_model(*options)
 {
     m_pPrompt->setTextFormat(Qt::AutoText);
@@ -51,9 +44,7 @@ CWizSelectPort::CWizSelectPort(ProgramOptions* options, PortLister lister)
     m_pQuestion->setObjectName(QStringLiteral("question1019"));
     m_pMeterNote->setObjectName(QStringLiteral("note1020"));
 
-    auto* note = WrappedLabel(QStringLiteral(
-        "(Note: For most computers, the control will be connected to COM1.)\nIf the control has "
-        "RS-485 connected, disconnect it before continuing."));
+    auto* note = WrappedLabel(QStringLiteral(WIZ_SELECTPORT_NOTE));
 
     // The drop-down and the edit are indented as on the page they come from.
     auto* indented = new QGridLayout;
@@ -84,8 +75,6 @@ CWizSelectPort::CWizSelectPort(ProgramOptions* options, PortLister lister)
 
 void CWizSelectPort::OnInitDialog()
 {
-    m_strPrompt = m_pPrompt->text();
-    m_strMeterNote = m_pMeterNote->text();
     m_model.OnInitDialog(m_lister());
     for (const PortItem& item : m_model.Items())
         m_pPorts->addItem(QString::fromStdString(item.m_strLabel), item.m_nPort);
@@ -93,18 +82,13 @@ void CWizSelectPort::OnInitDialog()
     m_pAddress->setText(QString::fromStdString(m_model.InitialAddressText()));
 }
 
-QString CWizSelectPort::WithProductName(const QString& text) const
-{
-    return QString::fromStdString(m_model.WithProductName(text.toStdString()));
-}
-
 void CWizSelectPort::OnSetActive()
 {
     const bool meter = m_model.MeterControlsShown();
-    m_pPrompt->setText(WithProductName(m_strPrompt));
+    m_pPrompt->setText(QString::fromStdString(m_model.PromptText()));
     m_pQuestion->setVisible(meter);
     m_pAddress->setVisible(meter);
-    m_pMeterNote->setText(WithProductName(m_strMeterNote));
+    m_pMeterNote->setText(QString::fromStdString(m_model.MeterNoteText()));
     m_pMeterNote->setVisible(meter);
 }
 

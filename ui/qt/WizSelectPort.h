@@ -31,8 +31,6 @@ protected:
     bool OnWizardNext() override;
 
 private:
-    QString WithProductName(const QString& text) const;
-
     PortLister m_lister;
     QLabel* m_pPrompt;       // 1016
     QComboBox* m_pPorts;     // 1003
@@ -40,8 +38,6 @@ private:
     QLineEdit* m_pAddress;   // 1018
     QLabel* m_pMeterNote;    // 1020
     CSelectPortPageModel m_model;
-    QString m_strPrompt;
-    QString m_strMeterNote;
 };
 
 }  // namespace quillon

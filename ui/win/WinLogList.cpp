@@ -100,7 +100,7 @@ void CWinLogList::ShowMenu(LPARAM position)
         ClientToScreen(m_hList, &at);
     }
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, ID_EDIT_COPY, L"&Copy to Clipboard");
+    AppendMenuW(menu, MF_STRING, ID_EDIT_COPY, WidenUtf8(kCopyCommandText).c_str());
     const BOOL command = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                         at.x, at.y, 0, m_hList, nullptr);
     DestroyMenu(menu);

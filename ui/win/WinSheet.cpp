@@ -115,7 +115,7 @@ void CWinSheet::Run()
         sheetPage.lParam = reinterpret_cast<LPARAM>(page.get());
         handles.push_back(CreatePropertySheetPageW(&sheetPage));
     }
-    const std::wstring caption = WidenUtf8(kSheetCaption);
+    const std::wstring caption = WidenUtf8(WIZ_SHEET_CAPTION);
     PROPSHEETHEADERW header{};
     header.dwSize = sizeof header;
     header.dwFlags = PSH_WIZARD | PSH_NOCONTEXTHELP | PSH_USECALLBACK | PSH_USEHICON;
@@ -165,7 +165,7 @@ LRESULT CALLBACK CWinSheet::SheetSubclass(HWND window, UINT message, WPARAM wPar
 void CWinSheet::OnPageShown(CWinPage& page)
 {
     m_bFirstPageShown = !m_pages.empty() && m_pages.front().get() == &page;
-    SetTitle(WindowTextUtf8(page.Window()));
+    SetTitle(PageCaption(page.Page()));
     // Back's state depends on where the page stands.
     SetWizardButtons(m_nButtons);
 }

@@ -10,7 +10,7 @@
 namespace quillon {
 
 CWinWizConnect::CWinWizConnect(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics)
-    : CWinPage(sheet, options, IDD_WIZCONNECT),
+    : CWinPage(sheet, options, WizardPage::Connect, IDD_WIZCONNECT),
       m_diagnostics(diagnostics),
       m_controller(options, diagnostics, *this, ProgrammingThreadFactory(diagnostics.m_strLogFile))
 {
@@ -86,7 +86,7 @@ void CWinWizConnect::SetProgress(uint32_t position, uint64_t, uint64_t)
 void CWinWizConnect::SetState(ConnectPageState state)
 {
     const CConnectPageModel& model = m_controller.Model();
-    m_sheet.SetTitle(model.SheetTitle(WindowTextUtf8(Window())));
+    m_sheet.SetTitle(model.SheetTitle(PageCaption(Page())));
     SetItemText(IDC_HEADING, model.HeadingText(m_strHeadingText));
     SetItemText(IDC_STATUS, model.StatusText(m_strStatusText));
     const std::string reason = model.ReasonText();

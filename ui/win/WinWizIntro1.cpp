@@ -8,7 +8,7 @@
 namespace quillon {
 
 CWinWizIntro1::CWinWizIntro1(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_WIZINTRO1)
+    : CWinPage(sheet, options, WizardPage::Intro1, IDD_WIZINTRO1)
 {
 }
 

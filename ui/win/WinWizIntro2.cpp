@@ -7,7 +7,7 @@
 namespace quillon {
 
 CWinWizIntro2::CWinWizIntro2(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_WIZINTRO2)
+    : CWinPage(sheet, options, WizardPage::Intro2, IDD_WIZINTRO2)
 {
 }
 

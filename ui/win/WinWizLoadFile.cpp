@@ -11,9 +11,17 @@ namespace quillon {
 
 namespace {
 
-// Filter pairs, each part ended by a NUL, the list by another.
-const wchar_t kFilter[] =
-    L"Kestrana Corp Firmware Files (*.ktc)\0*.ktc\0All Files (*.*)\0*.*\0";
+// The filters as the dialog takes them: name and pattern, each ended by a
+// NUL, the list by another.
+std::wstring FilterList()
+{
+    std::wstring list;
+    for (const FileFilter& filter : kBrowseFilters) {
+        for (const char* part : {filter.m_pszName, filter.m_pszPattern})
+            list += WidenUtf8(part) + L'\0';
+    }
+    return list + L'\0';
+}
 
 // The edit control shows Windows line ends.
 std::wstring WithCrLf(const std::string& text)
@@ -30,7 +38,7 @@ std::wstring WithCrLf(const std::string& text)
 }  // namespace
 
 CWinWizLoadFile::CWinWizLoadFile(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_WIZLOADFILE), m_model(options)
+    : CWinPage(sheet, options, WizardPage::LoadFile, IDD_WIZLOADFILE), m_model(options)
 {
 }
 
@@ -60,15 +68,18 @@ std::optional<std::string> CWinWizLoadFile::ChooseFile() const
     std::vector<wchar_t> name(32768, L'\0');
     const std::wstring start = WidenUtf8(ItemText(IDC_PATH));
     start.copy(name.data(), name.size() - 1);
+    const std::wstring filters = FilterList();
+    const std::wstring title = WidenUtf8(kBrowseTitle);
+    const std::wstring extension = WidenUtf8(kFirmwareExtension);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = Window();
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = filters.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrTitle = L"Open Kestrana Firmware File";
-    dialog.lpstrDefExt = L"ktc";
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetOpenFileNameW(&dialog))
         return std::nullopt;

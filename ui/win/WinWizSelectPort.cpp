@@ -14,14 +14,12 @@ constexpr LONG kRightMarginDlu = 7;
 }  // namespace
 
 CWinWizSelectPort::CWinWizSelectPort(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, IDD_WIZSELECTPORT), m_model(options)
+    : CWinPage(sheet, options, WizardPage::SelectPort, IDD_WIZSELECTPORT), m_model(options)
 {
 }
 
 void CWinWizSelectPort::OnInitDialog()
 {
-    m_strPrompt = ItemText(IDC_PORT_PROMPT);
-    m_strMeterNote = ItemText(IDC_METER_NOTE);
     std::vector<SerialPortInfo> found;
     GetSerialPortList(found);
     m_model.OnInitDialog(found);
@@ -69,10 +67,10 @@ void CWinWizSelectPort::FitPortsToTheirNames() const
 void CWinWizSelectPort::OnSetActive()
 {
     const bool meter = m_model.MeterControlsShown();
-    SetItemText(IDC_PORT_PROMPT, m_model.WithProductName(m_strPrompt));
+    SetItemText(IDC_PORT_PROMPT, m_model.PromptText());
     ShowItem(IDC_ADDRESS_QUESTION, meter);
     ShowItem(IDC_ADDRESS, meter);
-    SetItemText(IDC_METER_NOTE, m_model.WithProductName(m_strMeterNote));
+    SetItemText(IDC_METER_NOTE, m_model.MeterNoteText());
     ShowItem(IDC_METER_NOTE, meter);
 }
 

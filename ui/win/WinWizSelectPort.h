@@ -20,8 +20,6 @@ private:
     void FitPortsToTheirNames() const;
 
     CSelectPortPageModel m_model;
-    std::string m_strPrompt;
-    std::string m_strMeterNote;
 };
 
 }  // namespace quillon

@@ -11,14 +11,6 @@ namespace quillon::test {
 
 namespace {
 
-std::wstring ProgramPath()
-{
-    wchar_t own[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring path(own, length);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"quillon.exe";
-}
-
 std::wstring ClassName(HWND window)
 {
     wchar_t name[64] = {};
@@ -121,6 +113,14 @@ std::wstring Widen(const std::string& text)
     std::wstring wide(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
+}
+
+std::wstring ProgramPath()
+{
+    wchar_t own[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring path(own, length);
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"quillon.exe";
 }
 
 const char* PageName(Page page)
