@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "core/ExitCodes.h"
 #include "programmer/ProgrammerMessages.h"
+#include "tests/uimodel/RecordingSheet.h"
 #include "ui/model/ConnectPageController.h"
 #include "ui/model/WizardButtons.h"
 
@@ -76,9 +77,12 @@ TEST_F(ConnectPageControllerTest, EveryShowingStopsThePreviousRunAndStartsANewOn
     EXPECT_EQ(m_workers.started, 2);
     EXPECT_EQ(m_workers.alive, 1);
     EXPECT_EQ(m_page.Model().State(), ConnectPageState::Connecting);
-    m_page.OnWizardBack();
+    // Back: the run stops, and the page before gets Back and Next.
+    test::CRecordingSheet sheet;
+    m_page.OnWizardBack(sheet);
     EXPECT_EQ(m_workers.stopped, 2);
     EXPECT_EQ(m_workers.alive, 0);
+    EXPECT_EQ(sheet.m_nButtons, unsigned{kWizBack | kWizNext});
 }
 
 TEST_F(ConnectPageControllerTest, ARunThatCannotStartEndsTheWizardWithItsMessage)

@@ -48,6 +48,12 @@ bool CConnectPageController::OnSetActive(IMessageReceiver& receiver)
     return false;
 }
 
+void CConnectPageController::OnWizardBack(IWizardSheet& sheet)
+{
+    sheet.SetWizardButtons(kWizBack | kWizNext);
+    StopWorker();
+}
+
 bool CConnectPageController::QueryCancel()
 {
     if (!RunInProgress())

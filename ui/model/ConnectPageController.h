@@ -12,6 +12,7 @@
 #include "platform/MessageReceiver.h"
 #include "programmer/ConnectPageModel.h"
 #include "ui/model/RunWorker.h"
+#include "ui/model/WizardSheet.h"
 
 namespace quillon {
 
@@ -35,7 +36,8 @@ public:
     // is to end.
     bool OnSetActive(IMessageReceiver& receiver);
     void Handle(const PostedMessage& message) { m_model.Handle(message); }
-    void OnWizardBack() { StopWorker(); }
+    // Back and Next are enabled for the page before; the run stops.
+    void OnWizardBack(IWizardSheet& sheet);
     void OnWizardFinish() { StopWorker(); }
     // A cancel of the sheet: while a run's outcome is pending the operator is
     // asked; true lets the wizard close (the run stopped).

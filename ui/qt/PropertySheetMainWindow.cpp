@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "ui/qt/WindowPlacement.h"
 #include "ui/qt/WizPage.h"
@@ -55,7 +56,7 @@ CPropertySheetMainWindow::CPropertySheetMainWindow(const QString& caption, const
     connect(NextButton(), &QAbstractButton::clicked, this, &QWizard::next);
     connect(FinishButton(), &QAbstractButton::clicked, this, &CPropertySheetMainWindow::OnFinish);
     connect(this, &QWizard::currentIdChanged, this, &CPropertySheetMainWindow::OnPageShown);
-    SetWizardButtons(m_nButtons);
+    ShowButtons();
 }
 
 void CPropertySheetMainWindow::AddPage(CWizPage* page)
@@ -85,9 +86,20 @@ QPushButton* CPropertySheetMainWindow::FinishButton() const
 
 void CPropertySheetMainWindow::SetWizardButtons(unsigned buttons)
 {
-    m_nButtons = buttons;
+    m_buttons.Set(buttons);
+    ShowButtons();
+}
+
+void CPropertySheetMainWindow::PostWizardButtons(unsigned buttons)
+{
+    QTimer::singleShot(0, this, [this, buttons] { SetWizardButtons(buttons); });
+}
+
+void CPropertySheetMainWindow::ShowButtons()
+{
+    const unsigned buttons = m_buttons.Enabled();
     const bool finish = (buttons & kWizFinish) != 0;
-    BackButton()->setEnabled((buttons & kWizBack) != 0 && visitedIds().size() > 1);
+    BackButton()->setEnabled((buttons & kWizBack) != 0);
     NextButton()->setVisible(!finish);
     NextButton()->setEnabled((buttons & kWizNext) != 0);
     FinishButton()->setVisible(finish);
@@ -97,17 +109,23 @@ void CPropertySheetMainWindow::SetWizardButtons(unsigned buttons)
     FinishButton()->setDefault(finish);
 }
 
-void CPropertySheetMainWindow::SetFinishText(const QString& text)
+void CPropertySheetMainWindow::SetFinishText(const std::string& text)
 {
-    setButtonText(kFinish, text);
-    FinishButton()->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    const QString shown = QString::fromStdString(text);
+    setButtonText(kFinish, shown);
+    FinishButton()->setAccessibleName(QString(shown).remove(QLatin1Char('&')));
+}
+
+void CPropertySheetMainWindow::SetTitle(const std::string& title)
+{
+    setWindowTitle(QString::fromStdString(title));
 }
 
 void CPropertySheetMainWindow::HideCancelButton()
 {
     // A button layout of one's own shows what it lists, whatever the options say.
     setButtonLayout({QWizard::Stretch, kBack, kNext, kFinish});
-    SetWizardButtons(m_nButtons);
+    ShowButtons();
 }
 
 void CPropertySheetMainWindow::OnPageShown(int id)
@@ -115,9 +133,10 @@ void CPropertySheetMainWindow::OnPageShown(int id)
     auto* shown = qobject_cast<CWizPage*>(page(id));
     if (shown == nullptr)
         return;
-    setWindowTitle(QString::fromUtf8(PageCaption(shown->Page())));
+    SetTitle(PageCaption(shown->Page()));
     // Back's state depends on the history, which has just changed.
-    SetWizardButtons(m_nButtons);
+    m_buttons.OnPageShown(visitedIds().size() > 1);
+    ShowButtons();
     shown->Activate();
 }
 
@@ -131,6 +150,11 @@ void CPropertySheetMainWindow::OnFinish()
 void CPropertySheetMainWindow::EndWizard()
 {
     done(QDialog::Rejected);
+}
+
+void CPropertySheetMainWindow::PostEndWizard()
+{
+    QTimer::singleShot(0, this, &CPropertySheetMainWindow::EndWizard);
 }
 
 void CPropertySheetMainWindow::reject()

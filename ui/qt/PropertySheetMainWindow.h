@@ -1,6 +1,6 @@
 #pragma once
 // The wizard window: pages in a fixed order, the window title following the
-// page's caption, Back / Next / Finish enabled by the pages, the placement
+// page's caption, Back / Next / Finish as the pages' models ask, the placement
 // restored when the window opens and stored when it closes ("WindowPlacement").
 
 #include <QIcon>
@@ -8,6 +8,7 @@
 
 #include "platform/SettingsStore.h"
 #include "ui/model/WizardButtons.h"
+#include "ui/model/WizardSheet.h"
 
 class QPushButton;
 
@@ -15,7 +16,7 @@ namespace quillon {
 
 class CWizPage;
 
-class CPropertySheetMainWindow : public QWizard {
+class CPropertySheetMainWindow : public QWizard, public IWizardSheet {
     Q_OBJECT
 public:
     CPropertySheetMainWindow(const QString& caption, const QIcon& icon, CSettingsStore& store);
@@ -23,18 +24,18 @@ public:
     void AddPage(CWizPage* page);
     CWizPage* CurrentPage() const;
 
-    // Which of Back, Next and Finish are enabled; Finish shows in the place of
-    // Next. Back stays disabled while no page lies behind.
-    void SetWizardButtons(unsigned buttons);
-    unsigned WizardButtons() const { return m_nButtons; }
-    void SetFinishText(const QString& text);
-    void HideCancelButton();
+    void SetWizardButtons(unsigned buttons) override;
+    void PostWizardButtons(unsigned buttons) override;
+    // The buttons the page asked for.
+    unsigned WizardButtons() const { return m_buttons.Asked(); }
+    void SetFinishText(const std::string& text) override;
+    void SetTitle(const std::string& title) override;
+    void HideCancelButton() override;
+    void EndWizard() override;
+    void PostEndWizard() override;
     QPushButton* BackButton() const;
     QPushButton* NextButton() const;
     QPushButton* FinishButton() const;
-
-    // Closes the wizard as a cancel does, without asking the page.
-    void EndWizard();
 
     // Cancel, Escape and the close box: the page may refuse.
     void reject() override;
@@ -47,12 +48,13 @@ protected:
 
 private:
     void OnPageShown(int id);
+    void ShowButtons();
     void OnFinish();
     void ApplyStoredPlacement();
     void StorePlacement();
 
     CSettingsStore& m_store;
-    unsigned m_nButtons = kWizBack | kWizNext;
+    CSheetButtons m_buttons;
     bool m_bPlacementApplied = false;
 };
 

@@ -81,8 +81,7 @@ void CWizConnect::OnSetActive()
 
 void CWizConnect::OnWizardBack()
 {
-    Sheet()->SetWizardButtons(kWizBack | kWizNext);
-    m_controller.OnWizardBack();
+    m_controller.OnWizardBack(*Sheet());
 }
 
 void CWizConnect::OnWizardFinish()
@@ -155,7 +154,7 @@ void CWizConnect::SetState(ConnectPageState state)
 void CWizConnect::ShowOutcome(CSvgPicture* picture, ConnectPageState state)
 {
     CPropertySheetMainWindow* sheet = Sheet();
-    sheet->SetFinishText(QStringLiteral("E&xit"));
+    sheet->SetFinishText("E&xit");
     const unsigned buttons = CConnectPageController::WizardButtons(state);
     QTimer::singleShot(0, sheet, [sheet, buttons] { sheet->SetWizardButtons(buttons); });
     m_pProgress->setVisible(false);

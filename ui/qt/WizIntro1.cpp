@@ -24,7 +24,7 @@ CWizIntro1::CWizIntro1(ProgramOptions* options)
 
 void CWizIntro1::OnInitDialog()
 {
-    Sheet()->HideCancelButton();
+    m_model.OnInitDialog(*Sheet());
     const QFont heading = HeadingFont(m_pWarning1->font());
     m_pWarning1->setFont(heading);
     m_pWarning2->setFont(heading);
@@ -32,7 +32,7 @@ void CWizIntro1::OnInitDialog()
 
 void CWizIntro1::OnSetActive()
 {
-    Sheet()->SetWizardButtons(kWizNext);
+    m_model.OnSetActive(*Sheet());
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 // Intro1, the first welcome page: the two warnings in the heading font.
 
+#include "ui/model/Intro1PageModel.h"
 #include "ui/qt/WizPage.h"
 
 class QLabel;
@@ -19,6 +20,7 @@ protected:
 private:
     QLabel* m_pWarning1;  // 1011
     QLabel* m_pWarning2;  // 1012
+    CIntro1PageModel m_model;
 };
 
 }  // namespace quillon

@@ -10,7 +10,9 @@
 namespace quillon {
 
 CWizIntro2::CWizIntro2(ProgramOptions* options)
-    : CWizPage(options, WizardPage::Intro2), m_pVersion(new QLabel(QStringLiteral(WIZ_INTRO2_VERSION)))
+    : CWizPage(options, WizardPage::Intro2),
+      m_pVersion(new QLabel(QStringLiteral(WIZ_INTRO2_VERSION))),
+      m_model(*options)
 {
     m_pVersion->setObjectName(QStringLiteral("version1008"));
     m_pVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -26,19 +28,18 @@ CWizIntro2::CWizIntro2(ProgramOptions* options)
 
 void CWizIntro2::OnInitDialog()
 {
-    Sheet()->HideCancelButton();
-    m_pVersion->setText(QStringLiteral("v") + QString::fromStdString(m_pOptions->m_strVersion));
+    m_model.OnInitDialog(*Sheet());
+    m_pVersion->setText(QString::fromStdString(m_model.VersionText()));
 }
 
 void CWizIntro2::OnSetActive()
 {
-    Sheet()->SetWizardButtons(kWizBack | kWizNext);
+    m_model.OnSetActive(*Sheet());
 }
 
 bool CWizIntro2::OnWizardNext()
 {
-    Sheet()->SetWizardButtons(kWizBack | kWizNext);
-    return true;
+    return m_model.OnWizardNext(*Sheet());
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 // Intro2, the second welcome page: what the program does, where to get help, the version.
 
+#include "ui/model/Intro2PageModel.h"
 #include "ui/qt/WizPage.h"
 
 class QLabel;
@@ -19,6 +20,7 @@ protected:
 
 private:
     QLabel* m_pVersion;  // 1008
+    CIntro2PageModel m_model;
 };
 
 }  // namespace quillon

@@ -77,7 +77,7 @@ std::unique_ptr<CWinPage> MakePage(WizardPage page, CWinSheet& sheet, ProgramOpt
 }  // namespace
 
 CWinSheet::CWinSheet(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store)
-    : m_store(store), m_nButtons(kWizBack | kWizNext)
+    : m_store(store)
 {
     for (WizardPage page : WizardPages(options))
         m_pages.push_back(MakePage(page, *this, options, diagnostics));
@@ -164,17 +164,23 @@ LRESULT CALLBACK CWinSheet::SheetSubclass(HWND window, UINT message, WPARAM wPar
 
 void CWinSheet::OnPageShown(CWinPage& page)
 {
-    m_bFirstPageShown = !m_pages.empty() && m_pages.front().get() == &page;
     SetTitle(PageCaption(page.Page()));
     // Back's state depends on where the page stands.
-    SetWizardButtons(m_nButtons);
+    m_buttons.OnPageShown(m_pages.front().get() != &page);
+    ShowButtons();
 }
 
 void CWinSheet::SetWizardButtons(unsigned buttons)
 {
-    m_nButtons = buttons;
+    m_buttons.Set(buttons);
+    ShowButtons();
+}
+
+void CWinSheet::ShowButtons()
+{
+    const unsigned buttons = m_buttons.Enabled();
     DWORD flags = 0;
-    if ((buttons & kWizBack) != 0 && !m_bFirstPageShown)
+    if ((buttons & kWizBack) != 0)
         flags |= PSWIZB_BACK;
     if ((buttons & kWizNext) != 0)
         flags |= PSWIZB_NEXT;

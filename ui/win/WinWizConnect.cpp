@@ -41,8 +41,7 @@ void CWinWizConnect::OnSetActive()
 
 void CWinWizConnect::OnWizardBack()
 {
-    m_sheet.SetWizardButtons(kWizBack | kWizNext);
-    m_controller.OnWizardBack();
+    m_controller.OnWizardBack(m_sheet);
 }
 
 void CWinWizConnect::OnDestroy()

@@ -1,6 +1,5 @@
 #include "ui/win/WinWizIntro1.h"
 
-#include "ui/model/WizardButtons.h"
 #include "ui/win/HeadingFont.h"
 #include "ui/win/WinSheet.h"
 #include "ui/win/resource.h"
@@ -14,7 +13,7 @@ CWinWizIntro1::CWinWizIntro1(CWinSheet& sheet, ProgramOptions& options)
 
 void CWinWizIntro1::OnInitDialog()
 {
-    m_sheet.HideCancelButton();
+    m_model.OnInitDialog(m_sheet);
     m_hBoldFont = CreateHeadingFont(Item(IDC_WARNING1));
     if (m_hBoldFont == nullptr)
         return;
@@ -24,7 +23,7 @@ void CWinWizIntro1::OnInitDialog()
 
 void CWinWizIntro1::OnSetActive()
 {
-    m_sheet.SetWizardButtons(kWizNext);
+    m_model.OnSetActive(m_sheet);
 }
 
 void CWinWizIntro1::OnDestroy()

@@ -1,6 +1,7 @@
 #pragma once
 // Intro1, the first welcome page: the warnings in the bold heading font.
 
+#include "ui/model/Intro1PageModel.h"
 #include "ui/win/WinPage.h"
 
 namespace quillon {
@@ -15,6 +16,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    CIntro1PageModel m_model;
     HFONT m_hBoldFont = nullptr;
 };
 

@@ -1,31 +1,29 @@
 #include "ui/win/WinWizIntro2.h"
 
-#include "ui/model/WizardButtons.h"
 #include "ui/win/WinSheet.h"
 #include "ui/win/resource.h"
 
 namespace quillon {
 
 CWinWizIntro2::CWinWizIntro2(CWinSheet& sheet, ProgramOptions& options)
-    : CWinPage(sheet, options, WizardPage::Intro2, IDD_WIZINTRO2)
+    : CWinPage(sheet, options, WizardPage::Intro2, IDD_WIZINTRO2), m_model(options)
 {
 }
 
 void CWinWizIntro2::OnInitDialog()
 {
-    m_sheet.HideCancelButton();
-    SetItemText(IDC_VERSION, "v" + m_options.m_strVersion);
+    m_model.OnInitDialog(m_sheet);
+    SetItemText(IDC_VERSION, m_model.VersionText());
 }
 
 void CWinWizIntro2::OnSetActive()
 {
-    m_sheet.SetWizardButtons(kWizBack | kWizNext);
+    m_model.OnSetActive(m_sheet);
 }
 
 bool CWinWizIntro2::OnWizardNext()
 {
-    m_sheet.SetWizardButtons(kWizBack | kWizNext);
-    return true;
+    return m_model.OnWizardNext(m_sheet);
 }
 
 }  // namespace quillon

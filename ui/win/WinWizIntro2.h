@@ -2,6 +2,7 @@
 // Intro2, the second welcome page: what the program does, where to get help,
 // and the program's version.
 
+#include "ui/model/Intro2PageModel.h"
 #include "ui/win/WinPage.h"
 
 namespace quillon {
@@ -14,6 +15,9 @@ protected:
     void OnInitDialog() override;
     void OnSetActive() override;
     bool OnWizardNext() override;
+
+private:
+    CIntro2PageModel m_model;
 };
 
 }  // namespace quillon
