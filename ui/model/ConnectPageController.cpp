@@ -3,12 +3,36 @@
 #include "platform/MessageBox.h"
 #include "programmer/ProgrammingThread.h"
 #include "ui/model/WizardButtons.h"
+#include "ui/model/WizardTexts.h"
 
 namespace quillon {
 
+namespace {
+
+// Finish's text once the outcome is known.
+const char kExitText[] = "E&xit";
+
+bool IsOutcome(ConnectPageState state)
+{
+    return state == ConnectPageState::Succeeded || state == ConnectPageState::Failed;
+}
+
+ConnectPicture Picture(ConnectPageState state)
+{
+    if (state == ConnectPageState::Succeeded)
+        return ConnectPicture::Success;
+    return state == ConnectPageState::Failed ? ConnectPicture::Failure : ConnectPicture::None;
+}
+
+}  // namespace
+
 CConnectPageController::CConnectPageController(ProgramOptions& options, AppDiagnostics& diagnostics,
-                                             IConnectPageView& view, RunWorkerFactory workers)
-    : m_options(options), m_model(options, diagnostics, view), m_workers(std::move(workers))
+                                               IConnectPageDrawing& drawing, RunWorkerFactory workers)
+    : m_options(options),
+      m_diagnostics(diagnostics),
+      m_drawing(drawing),
+      m_model(options, diagnostics, *this),
+      m_workers(std::move(workers))
 {
 }
 
@@ -22,30 +46,19 @@ size_t CConnectPageController::LinesToDropBeforeAdding(size_t count)
     return count >= kMaxLogLines ? count - kMaxLogLines + 1 : 0;
 }
 
-unsigned CConnectPageController::WizardButtons(ConnectPageState state)
+void CConnectPageController::OnSetActive(IWizardSheet& sheet, IMessageReceiver& receiver)
 {
-    switch (state) {
-    case ConnectPageState::Connecting:
-        return kWizBack;
-    case ConnectPageState::Updating:
-        return 0;
-    case ConnectPageState::Succeeded:
-    case ConnectPageState::Failed:
-        return kWizFinish;
-    }
-    return 0;
-}
-
-bool CConnectPageController::OnSetActive(IMessageReceiver& receiver)
-{
+    m_pSheet = &sheet;
+    m_drawing.ClearLog();
     m_model.Begin();
     StopWorker();
     m_pWorker = m_workers();
     if (m_pWorker && m_pWorker->Start(receiver, m_options))
-        return true;
+        return;
     m_pWorker.reset();
     ShowErrorBox("* Error: Unable to create device programming thread.");
-    return false;
+    // As a quit request would: the wizard ends once this handler is done.
+    sheet.PostEndWizard();
 }
 
 void CConnectPageController::OnWizardBack(IWizardSheet& sheet)
@@ -67,12 +80,49 @@ bool CConnectPageController::QueryCancel()
     return true;
 }
 
-bool CConnectPageController::CloseAfterOutcome()
+void CConnectPageController::AddLogLine(const std::string& line, std::optional<LogLineKind>)
 {
-    if (!m_options.m_bCloseAfterGiven)
-        return false;
-    StopWorker();
-    return true;
+    m_drawing.AddLogLine(line);
+}
+
+void CConnectPageController::SetProgress(uint32_t position, uint64_t, uint64_t)
+{
+    m_drawing.SetProgress(position);
+}
+
+void CConnectPageController::SetState(ConnectPageState state)
+{
+    m_pSheet->SetTitle(m_model.SheetTitle(WIZ_CONNECT_CAPTION));
+    m_drawing.Show(Look(state));
+    if (IsOutcome(state))
+        ShowOutcome();
+    else
+        m_pSheet->SetWizardButtons(state == ConnectPageState::Connecting ? unsigned{kWizBack} : 0u);
+}
+
+ConnectPageLook CConnectPageController::Look(ConnectPageState state) const
+{
+    ConnectPageLook look;
+    look.m_strHeading = m_model.HeadingText(WIZ_CONNECT_HEADING);
+    look.m_strStatus = m_model.StatusText(WIZ_CONNECT_STATUS);
+    look.m_strReason = m_model.ReasonText();
+    look.m_bProgressShown = !IsOutcome(state);
+    // While searching, the bar only shows that the search goes on: no percentage.
+    look.m_bPercentShown = state != ConnectPageState::Connecting;
+    look.m_picture = Picture(state);
+    return look;
+}
+
+// Only Finish, as "Exit", is left; with --closeafter= the wizard closes at once.
+void CConnectPageController::ShowOutcome()
+{
+    // The Finish text first, the enabling posted after it.
+    m_pSheet->SetFinishText(kExitText);
+    m_pSheet->PostWizardButtons(kWizFinish);
+    if (m_options.m_bCloseAfterGiven) {
+        StopWorker();
+        m_pSheet->EndWizard();
+    }
 }
 
 void CConnectPageController::StopWorker()

@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/model/WizardTexts.h"
@@ -19,7 +18,6 @@ namespace quillon {
 CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
                          RunWorkerFactory workers, ClipboardFactory clipboard)
     : CWizPage(options, WizardPage::Connect),
-      m_diagnostics(diagnostics),
       m_pStatus(WrappedLabel(QStringLiteral(WIZ_CONNECT_STATUS), "status1013")),
       m_pHeading(WrappedLabel(QStringLiteral(WIZ_CONNECT_HEADING), "heading1010")),
       m_pReason(WrappedLabel(QString(), "reason")),
@@ -64,19 +62,14 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
 
 void CWizConnect::OnInitDialog()
 {
-    m_pLog->setVisible(m_diagnostics.m_nVerbosity > 0);
-    m_strHeadingText = m_pHeading->text().toStdString();
-    m_strStatusText = m_pStatus->text().toStdString();
+    m_pLog->setVisible(m_controller.LogShown());
     m_pProgress->setRange(0, 100);
     m_pHeading->setFont(HeadingFont(m_pHeading->font()));
 }
 
 void CWizConnect::OnSetActive()
 {
-    m_pLog->clear();
-    // As a quit request would: the wizard ends once this handler is done.
-    if (!m_controller.OnSetActive(m_receiver))
-        QTimer::singleShot(0, Sheet(), &CPropertySheetMainWindow::EndWizard);
+    m_controller.OnSetActive(*Sheet(), m_receiver);
 }
 
 void CWizConnect::OnWizardBack()
@@ -102,7 +95,12 @@ bool CWizConnect::event(QEvent* event)
     return true;
 }
 
-void CWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>)
+void CWizConnect::ClearLog()
+{
+    m_pLog->clear();
+}
+
+void CWizConnect::AddLogLine(const std::string& line)
 {
     QScrollBar* scroll = m_pLog->verticalScrollBar();
     const bool following = scroll->value() == scroll->maximum();
@@ -114,50 +112,29 @@ void CWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>
         m_pLog->scrollToBottom();
 }
 
-void CWizConnect::SetProgress(uint32_t position, uint64_t, uint64_t)
+void CWizConnect::SetProgress(uint32_t position)
 {
     m_pProgress->setValue(static_cast<int>(position));
 }
 
-void CWizConnect::SetState(ConnectPageState state)
+void CWizConnect::Show(const ConnectPageLook& look)
 {
-    CPropertySheetMainWindow* sheet = Sheet();
-    const CConnectPageModel& model = m_controller.Model();
-    sheet->setWindowTitle(QString::fromStdString(model.SheetTitle(PageCaption(Page()))));
-    m_pHeading->setText(QString::fromStdString(model.HeadingText(m_strHeadingText)));
-    m_pStatus->setText(QString::fromStdString(model.StatusText(m_strStatusText)));
-    const QString reason = QString::fromStdString(model.ReasonText());
-    m_pReason->setText(reason);
-    m_pReason->setVisible(!reason.isEmpty());
-    switch (state) {
-    case ConnectPageState::Connecting:
-        sheet->SetWizardButtons(CConnectPageController::WizardButtons(state));
-        // While searching, the bar only shows that the search goes on: no percentage.
-        m_pProgress->setTextVisible(false);
-        m_pProgress->setVisible(true);
-        m_pFailure->setVisible(false);
-        m_pSuccess->setVisible(false);
-        break;
-    case ConnectPageState::Updating:
-        sheet->SetWizardButtons(CConnectPageController::WizardButtons(state));
-        m_pProgress->setTextVisible(true);
-        break;
-    case ConnectPageState::Succeeded:
-        ShowOutcome(m_pSuccess, state);
-        break;
-    case ConnectPageState::Failed:
-        ShowOutcome(m_pFailure, state);
-        break;
-    }
+    m_pHeading->setText(QString::fromStdString(look.m_strHeading));
+    m_pStatus->setText(QString::fromStdString(look.m_strStatus));
+    m_pReason->setText(QString::fromStdString(look.m_strReason));
+    m_pReason->setVisible(!look.m_strReason.empty());
+    m_pProgress->setTextVisible(look.m_bPercentShown);
+    m_pProgress->setVisible(look.m_bProgressShown);
+    ShowPicture(m_pSuccess, look.m_picture == ConnectPicture::Success);
+    ShowPicture(m_pFailure, look.m_picture == ConnectPicture::Failure);
 }
 
-void CWizConnect::ShowOutcome(CSvgPicture* picture, ConnectPageState state)
+void CWizConnect::ShowPicture(CSvgPicture* picture, bool shown)
 {
-    CPropertySheetMainWindow* sheet = Sheet();
-    sheet->SetFinishText("E&xit");
-    const unsigned buttons = CConnectPageController::WizardButtons(state);
-    QTimer::singleShot(0, sheet, [sheet, buttons] { sheet->SetWizardButtons(buttons); });
-    m_pProgress->setVisible(false);
+    if (!shown) {
+        picture->setVisible(false);
+        return;
+    }
     // Over a visible log the picture keeps to the right, clear of the lines
     // and of the scroll bar.
     if (m_pLog->isVisibleTo(this)) {
@@ -168,8 +145,6 @@ void CWizConnect::ShowOutcome(CSvgPicture* picture, ConnectPageState state)
     }
     picture->setVisible(true);
     picture->raise();
-    if (m_controller.CloseAfterOutcome())
-        sheet->EndWizard();
 }
 
 }  // namespace quillon

@@ -16,7 +16,7 @@ namespace quillon {
 
 class CSvgPicture;
 
-class CWizConnect : public CWizPage, private IConnectPageView {
+class CWizConnect : public CWizPage, private IConnectPageDrawing {
     Q_OBJECT
 public:
     CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics, RunWorkerFactory workers,
@@ -32,12 +32,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
-    void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
-    void SetState(ConnectPageState state) override;
-    void ShowOutcome(CSvgPicture* picture, ConnectPageState state);
+    void ClearLog() override;
+    void AddLogLine(const std::string& line) override;
+    void SetProgress(uint32_t position) override;
+    void Show(const ConnectPageLook& look) override;
+    void ShowPicture(CSvgPicture* picture, bool shown);
 
-    AppDiagnostics& m_diagnostics;
     QLabel* m_pStatus;              // 1013
     QLabel* m_pHeading;             // 1010
     QLabel* m_pReason;              // why a run failed, without -v
@@ -48,8 +48,6 @@ private:
     QGridLayout* m_pMiddle;         // the list with the pictures over it
     CQtMessageReceiver m_receiver;
     CConnectPageController m_controller;  // after the receiver: its run goes first
-    std::string m_strHeadingText;
-    std::string m_strStatusText;
 };
 
 }  // namespace quillon

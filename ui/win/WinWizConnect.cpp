@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "ui/model/WizardButtons.h"
 #include "ui/win/HeadingFont.h"
 #include "ui/win/WinSheet.h"
 #include "ui/win/resource.h"
@@ -11,7 +10,6 @@ namespace quillon {
 
 CWinWizConnect::CWinWizConnect(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics)
     : CWinPage(sheet, options, WizardPage::Connect, IDD_WIZCONNECT),
-      m_diagnostics(diagnostics),
       m_controller(options, diagnostics, *this, ProgrammingThreadFactory(diagnostics.m_strLogFile))
 {
 }
@@ -20,9 +18,7 @@ void CWinWizConnect::OnInitDialog()
 {
     m_pReceiver = MakeWindowReceiver(Window());
     m_log.Attach(Item(IDC_LOG));
-    ShowItem(IDC_LOG, m_diagnostics.m_nVerbosity > 0);
-    m_strHeadingText = ItemText(IDC_HEADING);
-    m_strStatusText = ItemText(IDC_STATUS);
+    ShowItem(IDC_LOG, m_controller.LogShown());
     SendMessageW(Item(IDC_PROGRESS), PBM_SETRANGE32, 0, 100);
     m_hHeadingFont = CreateHeadingFont(Item(IDC_HEADING));
     if (m_hHeadingFont != nullptr)
@@ -33,10 +29,7 @@ void CWinWizConnect::OnInitDialog()
 
 void CWinWizConnect::OnSetActive()
 {
-    m_log.Clear();
-    // As a quit request would: the wizard ends once this notification is done.
-    if (!m_controller.OnSetActive(*m_pReceiver))
-        m_sheet.EndWizard();
+    m_controller.OnSetActive(m_sheet, *m_pReceiver);
 }
 
 void CWinWizConnect::OnWizardBack()
@@ -72,59 +65,51 @@ bool CWinWizConnect::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& res
     return false;
 }
 
-void CWinWizConnect::AddLogLine(const std::string& line, std::optional<LogLineKind>)
+void CWinWizConnect::ClearLog()
+{
+    m_log.Clear();
+}
+
+void CWinWizConnect::AddLogLine(const std::string& line)
 {
     m_log.AddLine(line);
 }
 
-void CWinWizConnect::SetProgress(uint32_t position, uint64_t, uint64_t)
+void CWinWizConnect::SetProgress(uint32_t position)
 {
     SendMessageW(Item(IDC_PROGRESS), PBM_SETPOS, position, 0);
 }
 
-void CWinWizConnect::SetState(ConnectPageState state)
+void CWinWizConnect::Show(const ConnectPageLook& look)
 {
-    const CConnectPageModel& model = m_controller.Model();
-    m_sheet.SetTitle(model.SheetTitle(PageCaption(Page())));
-    SetItemText(IDC_HEADING, model.HeadingText(m_strHeadingText));
-    SetItemText(IDC_STATUS, model.StatusText(m_strStatusText));
-    const std::string reason = model.ReasonText();
-    SetItemText(IDC_REASON, reason);
-    ShowItem(IDC_REASON, !reason.empty());
-    switch (state) {
-    case ConnectPageState::Connecting:
-        m_sheet.SetWizardButtons(CConnectPageController::WizardButtons(state));
-        ShowItem(IDC_PROGRESS, true);
-        ShowItem(IDC_SUCCESS, false);
-        ShowItem(IDC_FAILURE, false);
-        break;
-    case ConnectPageState::Updating:
-        m_sheet.SetWizardButtons(CConnectPageController::WizardButtons(state));
-        break;
-    case ConnectPageState::Succeeded:
-        ShowOutcome(IDC_SUCCESS, state);
-        break;
-    case ConnectPageState::Failed:
-        ShowOutcome(IDC_FAILURE, state);
-        break;
-    }
+    SetItemText(IDC_HEADING, look.m_strHeading);
+    SetItemText(IDC_STATUS, look.m_strStatus);
+    SetItemText(IDC_REASON, look.m_strReason);
+    ShowItem(IDC_REASON, !look.m_strReason.empty());
+    ShowItem(IDC_PROGRESS, look.m_bProgressShown);
+    if (!look.m_bProgressShown && look.m_strReason.empty())
+        GiveStatusTheBarsRoom();
+    ShowPicture(IDC_SUCCESS, look.m_picture == ConnectPicture::Success);
+    ShowPicture(IDC_FAILURE, look.m_picture == ConnectPicture::Failure);
 }
 
-void CWinWizConnect::ShowOutcome(int pictureId, ConnectPageState state)
+// The advice may take two lines: without a reason to show where the bar was,
+// it takes the bar's room as well.
+void CWinWizConnect::GiveStatusTheBarsRoom() const
 {
-    // The Finish text first; the sheet takes the enabling from its queue after it.
-    m_sheet.SetFinishText("E&xit");
-    m_sheet.SetWizardButtons(CConnectPageController::WizardButtons(state));
-    ShowItem(IDC_PROGRESS, false);
-    // The advice may take two lines: without a reason to show there, it
-    // takes the hidden bar's room as well.
-    if (!IsWindowVisible(Item(IDC_REASON))) {
-        RECT status{};
-        RECT bar{};
-        GetWindowRect(Item(IDC_STATUS), &status);
-        GetWindowRect(Item(IDC_PROGRESS), &bar);
-        SetWindowPos(Item(IDC_STATUS), nullptr, 0, 0, status.right - status.left, bar.bottom - status.top,
-                     SWP_NOMOVE | SWP_NOZORDER);
+    RECT status{};
+    RECT bar{};
+    GetWindowRect(Item(IDC_STATUS), &status);
+    GetWindowRect(Item(IDC_PROGRESS), &bar);
+    SetWindowPos(Item(IDC_STATUS), nullptr, 0, 0, status.right - status.left, bar.bottom - status.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CWinWizConnect::ShowPicture(int pictureId, bool shown) const
+{
+    if (!shown) {
+        ShowItem(pictureId, false);
+        return;
     }
     const HWND picture = Item(pictureId);
     const HWND log = Item(IDC_LOG);
@@ -143,8 +128,6 @@ void CWinWizConnect::ShowOutcome(int pictureId, ConnectPageState state)
         SetWindowPos(picture, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     ShowItem(pictureId, true);
-    if (m_controller.CloseAfterOutcome())
-        m_sheet.EndWizard();
 }
 
 }  // namespace quillon

@@ -14,7 +14,7 @@
 
 namespace quillon {
 
-class CWinWizConnect : public CWinPage, private IConnectPageView {
+class CWinWizConnect : public CWinPage, private IConnectPageDrawing {
 public:
     CWinWizConnect(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics);
 
@@ -28,20 +28,19 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
-    void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
-    void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
-    void SetState(ConnectPageState state) override;
-    void ShowOutcome(int pictureId, ConnectPageState state);
+    void ClearLog() override;
+    void AddLogLine(const std::string& line) override;
+    void SetProgress(uint32_t position) override;
+    void Show(const ConnectPageLook& look) override;
+    void GiveStatusTheBarsRoom() const;
+    void ShowPicture(int pictureId, bool shown) const;
 
-    AppDiagnostics& m_diagnostics;
     CConnectPageController m_controller;
     std::unique_ptr<IMessageReceiver> m_pReceiver;
     CWinLogList m_log;
     CWinPicture m_success;
     CWinPicture m_failure;
     HFONT m_hHeadingFont = nullptr;
-    std::string m_strHeadingText;
-    std::string m_strStatusText;
 };
 
 }  // namespace quillon
