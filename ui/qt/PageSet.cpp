@@ -10,6 +10,32 @@
 
 namespace quillon {
 
+namespace {
+
+// The sheet owns the pages it is given.
+class CQtPageMaker : public IWizardPageMaker {
+public:
+    CQtPageMaker(CPropertySheetMainWindow& sheet, ProgramOptions& options, AppDiagnostics& diagnostics,
+                 const RunWorkerFactory& workers)
+        : m_sheet(sheet), m_options(options), m_diagnostics(diagnostics), m_workers(workers)
+    {
+    }
+
+    void AddIntro1() override { m_sheet.AddPage(new CWizIntro1(&m_options)); }
+    void AddIntro2() override { m_sheet.AddPage(new CWizIntro2(&m_options)); }
+    void AddLoadFile() override { m_sheet.AddPage(new CWizLoadFile(&m_options)); }
+    void AddSelectPort() override { m_sheet.AddPage(new CWizSelectPort(&m_options)); }
+    void AddConnect() override { m_sheet.AddPage(new CWizConnect(&m_options, m_diagnostics, m_workers)); }
+
+private:
+    CPropertySheetMainWindow& m_sheet;
+    ProgramOptions& m_options;
+    AppDiagnostics& m_diagnostics;
+    const RunWorkerFactory& m_workers;
+};
+
+}  // namespace
+
 void AddPages(CPropertySheetMainWindow& sheet, ProgramOptions& options,
               AppDiagnostics& diagnostics)
 {
@@ -19,25 +45,8 @@ void AddPages(CPropertySheetMainWindow& sheet, ProgramOptions& options,
 void AddPages(CPropertySheetMainWindow& sheet, ProgramOptions& options,
               AppDiagnostics& diagnostics, const RunWorkerFactory& workers)
 {
-    for (WizardPage page : WizardPages(options)) {
-        switch (page) {
-        case WizardPage::Intro1:
-            sheet.AddPage(new CWizIntro1(&options));
-            break;
-        case WizardPage::Intro2:
-            sheet.AddPage(new CWizIntro2(&options));
-            break;
-        case WizardPage::LoadFile:
-            sheet.AddPage(new CWizLoadFile(&options));
-            break;
-        case WizardPage::SelectPort:
-            sheet.AddPage(new CWizSelectPort(&options));
-            break;
-        case WizardPage::Connect:
-            sheet.AddPage(new CWizConnect(&options, diagnostics, workers));
-            break;
-        }
-    }
+    CQtPageMaker maker(sheet, options, diagnostics, workers);
+    AddWizardPages(options, maker);
 }
 
 }  // namespace quillon

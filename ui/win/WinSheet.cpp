@@ -56,31 +56,41 @@ std::vector<PlacementRect> WorkAreas()
     return areas;
 }
 
-std::unique_ptr<CWinPage> MakePage(WizardPage page, CWinSheet& sheet, ProgramOptions& options,
-                                   AppDiagnostics& diagnostics)
-{
-    switch (page) {
-    case WizardPage::Intro1:
-        return std::make_unique<CWinWizIntro1>(sheet, options);
-    case WizardPage::Intro2:
-        return std::make_unique<CWinWizIntro2>(sheet, options);
-    case WizardPage::LoadFile:
-        return std::make_unique<CWinWizLoadFile>(sheet, options);
-    case WizardPage::SelectPort:
-        return std::make_unique<CWinWizSelectPort>(sheet, options);
-    case WizardPage::Connect:
-        return std::make_unique<CWinWizConnect>(sheet, options, diagnostics);
+// The pages go into the sheet's list, which creates their windows when it runs.
+class CWinPageMaker : public IWizardPageMaker {
+public:
+    CWinPageMaker(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics,
+                  std::vector<std::unique_ptr<CWinPage>>& pages)
+        : m_sheet(sheet), m_options(options), m_diagnostics(diagnostics), m_pages(pages)
+    {
     }
-    return nullptr;
-}
+
+    void AddIntro1() override { Add<CWinWizIntro1>(); }
+    void AddIntro2() override { Add<CWinWizIntro2>(); }
+    void AddLoadFile() override { Add<CWinWizLoadFile>(); }
+    void AddSelectPort() override { Add<CWinWizSelectPort>(); }
+    void AddConnect() override { Add<CWinWizConnect>(m_diagnostics); }
+
+private:
+    template <typename Page, typename... More>
+    void Add(More&... more)
+    {
+        m_pages.push_back(std::make_unique<Page>(m_sheet, m_options, more...));
+    }
+
+    CWinSheet& m_sheet;
+    ProgramOptions& m_options;
+    AppDiagnostics& m_diagnostics;
+    std::vector<std::unique_ptr<CWinPage>>& m_pages;
+};
 
 }  // namespace
 
 CWinSheet::CWinSheet(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store)
     : m_store(store)
 {
-    for (WizardPage page : WizardPages(options))
-        m_pages.push_back(MakePage(page, *this, options, diagnostics));
+    CWinPageMaker maker(*this, options, diagnostics, m_pages);
+    AddWizardPages(options, maker);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // The system's icon sizes follow the screen's scale.
     m_hLargeIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUILLON), IMAGE_ICON,
