@@ -31,9 +31,9 @@ void CConsoleUpdatePage::SetProgress(uint32_t /*position*/, uint64_t done, uint6
         m_output.UpdateProgress(done, total);
 }
 
-void CConsoleUpdatePage::SetState(UpdatePageState state)
+void CConsoleUpdatePage::SetState(ConnectPageState state)
 {
-    if (state != UpdatePageState::Updating)
+    if (state != ConnectPageState::Updating)
         return;
     m_output.StartProgress();
     m_output.PrintLine(m_model.StatusText({}));

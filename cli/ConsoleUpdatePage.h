@@ -1,5 +1,5 @@
 #pragma once
-// The update page in console form, a view over the shared page model: log
+// The Connect page in console form, a view over its shared model: log
 // lines (all with -v, else the operator's prompts, errors and the verdict),
 // the estimate once connected, the progress; all through an IConsoleOutput.
 
@@ -10,11 +10,11 @@
 #include "core/ExitCodes.h"
 #include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
-#include "programmer/UpdatePageModel.h"
+#include "programmer/ConnectPageModel.h"
 
 namespace quillon {
 
-class CConsoleUpdatePage : private IUpdatePageView {
+class CConsoleUpdatePage : private IConnectPageView {
 public:
     CConsoleUpdatePage(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output);
 
@@ -25,11 +25,11 @@ public:
 private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
-    void SetState(UpdatePageState state) override;
+    void SetState(ConnectPageState state) override;
 
     AppDiagnostics& m_diagnostics;
     IConsoleOutput& m_output;
-    CUpdatePageModel m_model;
+    CConnectPageModel m_model;
 };
 
 }  // namespace quillon

@@ -1,4 +1,4 @@
-// Why a run failed, as the update page names it: real runs against a played
+// Why a run failed, as the Connect page names it: real runs against a played
 // device (or none), their messages handed to the page model and to the
 // console's page. The reason is one of the console's own lines.
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cli/ConsoleUpdatePage.h"
+#include "programmer/ConnectPageModel.h"
 #include "programmer/ProgrammingRun.h"
-#include "programmer/UpdatePageModel.h"
 #include "tests/programmer/RecordingConsoleOutput.h"
 #include "tests/programmer/RunTestSupport.h"
 #include "tests/programmer/ScriptedDevice.h"
@@ -31,15 +31,15 @@ using ::testing::StartsWith;
 constexpr int kComPort = 7;
 const char kMissingPort[] = "/nonexistent-dir/tty";
 
-struct SilentView : IUpdatePageView {
+struct SilentView : IConnectPageView {
     void AddLogLine(const std::string&, std::optional<LogLineKind>) override {}
     void SetProgress(uint32_t, uint64_t, uint64_t) override {}
-    void SetState(UpdatePageState) override {}
+    void SetState(ConnectPageState) override {}
 };
 
 // What the wizard's page and the console make of one run's messages.
 struct Verdict {
-    UpdatePageState state;
+    ConnectPageState state;
     std::string reason;
     std::vector<std::string> console;
 };
@@ -50,7 +50,7 @@ Verdict Replay(const CMessageRecorder::Messages& messages, int verbosity)
     AppDiagnostics diagnostics;
     diagnostics.m_nVerbosity = verbosity;
     SilentView view;
-    CUpdatePageModel model(options, diagnostics, view);
+    CConnectPageModel model(options, diagnostics, view);
     RecordingConsoleOutput output;
     CConsoleUpdatePage console(options, diagnostics, output);
     model.Begin();
@@ -107,7 +107,7 @@ TEST(FailureReason, TheRunsErrorLineInTheConsolesWords)
         CProgrammingRun(state).Execute();
 
         const Verdict quiet = Replay(recorder.All(), 0);
-        EXPECT_EQ(quiet.state, UpdatePageState::Failed);
+        EXPECT_EQ(quiet.state, ConnectPageState::Failed);
         EXPECT_THAT(quiet.reason, c.reason);
         // The console printed the same words (a detail in parentheses on its own line).
         const bool printed = std::any_of(quiet.console.begin(), quiet.console.end(),
@@ -131,7 +131,7 @@ TEST(FailureReason, OnlyAFailureAfterAnErrorLineOfTheSameRunHasOne)
     RunState state(recorder, options, "");
     ASSERT_EQ(CProgrammingRun(state).Execute(), 0);
     const Verdict success = Replay(recorder.All(), 0);
-    EXPECT_EQ(success.state, UpdatePageState::Succeeded);
+    EXPECT_EQ(success.state, ConnectPageState::Succeeded);
     EXPECT_EQ(success.reason, "");
 
     PostedMessage error;
@@ -149,7 +149,7 @@ TEST(FailureReason, OnlyAFailureAfterAnErrorLineOfTheSameRunHasOne)
     ProgramOptions none;
     AppDiagnostics diagnostics;
     SilentView view;
-    CUpdatePageModel model(none, diagnostics, view);
+    CConnectPageModel model(none, diagnostics, view);
     model.Begin();
     model.Handle(error);
     model.Begin();

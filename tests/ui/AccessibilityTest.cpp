@@ -14,10 +14,10 @@
 #include "programmer/ProgrammerMessages.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/PageSet.h"
-#include "ui/PropertySheetMainWindow.h"
 #include "ui/model/RunWorker.h"
-#include "ui/WizConnect.h"
+#include "ui/qt/PageSet.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WizConnect.h"
 
 namespace quillon::test {
 
@@ -102,9 +102,9 @@ void VerifyEveryTextIsNamed(QWidget* window, const QString& where)
     }
 }
 
-// The update page alone, its runs played by the test (or real ones).
-struct UpdatePage : SheetFixture {
-    UpdatePage(ProgramOptions initial, int verbosity, RunWorkerFactory workers = {})
+// The Connect page alone, its runs played by the test (or real ones).
+struct ConnectPage : SheetFixture {
+    ConnectPage(ProgramOptions initial, int verbosity, RunWorkerFactory workers = {})
         : SheetFixture(std::move(initial))
     {
         diagnostics.m_nVerbosity = verbosity;
@@ -179,7 +179,7 @@ private slots:
         CScratch scratch;
         CAnsweringMessageBox boxes;
         SheetFixture wizard;
-        wizard.options.m_bComPortGiven = true;  // the file page comes first
+        wizard.options.m_bComPortGiven = true;  // LoadFile comes first
         wizard.options.m_strFirmwareFile = scratch.Firmware("fw.ktc", 5, 3, "Arvena MPPT 2.1\nR&D <beta>");
         AddPages(*wizard.sheet, wizard.options, wizard.diagnostics, wizard.runs.Factory());
         wizard.sheet->show();
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, status);
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        UpdatePage wizard(Controller(scratch), 0);
+        ConnectPage wizard(Controller(scratch), 0);
         QLabel* statusLine = wizard.Label("status1013");
         QLabel* heading = wizard.Label("heading1010");
         QCOMPARE(Name(statusLine), QStringLiteral("Attempting to connect to the KT control..."));
@@ -237,7 +237,7 @@ private slots:
         QFETCH(int, verbosity);
         CScratch scratch;
         CAnsweringMessageBox boxes;
-        UpdatePage wizard(Controller(scratch), verbosity);
+        ConnectPage wizard(Controller(scratch), verbosity);
         QLabel* reason = wizard.Label("reason");
         QVERIFY(!reason->isVisibleTo(wizard.sheet.get()));
         wizard.runs.Post(WM_PROG_CONNECTED);
@@ -266,7 +266,7 @@ private slots:
         qputenv("QUILLON_COM9", missing);
         ProgramOptions options = Controller(scratch);
         options.m_resetRequest = {0x01, 0x05, 0x00, 0xFF, 0xFF, 0x00, 0xBC, 0x0A};
-        UpdatePage wizard(options, 0, ProgrammingThreadFactory(""));
+        ConnectPage wizard(options, 0, ProgrammingThreadFactory(""));
         QTRY_COMPARE_WITH_TIMEOUT(wizard.options.m_nExitCode, 127, 10000);
         qunsetenv("QUILLON_COM9");
         QLabel* reason = wizard.Label("reason");

@@ -1,6 +1,6 @@
 // The wizard with ports on device servers, its settings read as the program
-// reads them: the port page lists them by their friendly names, the one chosen
-// is the port of the update page's run, an entry that is no URL is reported by
+// reads them: SelectPort lists them by their friendly names, the one chosen
+// is the port of the Connect page's run, an entry that is no URL is reported by
 // the run that opens it, and a real run through ser2net into the simulated
 // device.
 
@@ -16,14 +16,14 @@
 #include "tests/support/SimulatedDevice.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/WizConnect.h"
-#include "ui/WizSelectPort.h"
+#include "ui/qt/WizConnect.h"
+#include "ui/qt/WizSelectPort.h"
 
 namespace quillon::test {
 
 namespace {
 
-// The port page with the machine's port list and the update page after it.
+// SelectPort with the machine's port list and Connect after it.
 // The machine's own serial ports stay out: the list reads an empty tree.
 struct NetworkWizard : SheetFixture {
     NetworkWizard(const CScratch& scratch, ProgramOptions initial, const std::string& settings,
@@ -56,7 +56,7 @@ struct NetworkWizard : SheetFixture {
             items << Ports()->itemText(i) + "=" + Ports()->itemData(i).toString();
         return items;
     }
-    bool OnPortPage() const { return sheet->currentPage() == page; }
+    bool OnSelectPortPage() const { return sheet->currentPage() == page; }
 
     CWizSelectPort* page;
 };
@@ -89,7 +89,7 @@ private slots:
 
         wizard.Ports()->setCurrentIndex(2);
         wizard.sheet->NextButton()->click();
-        QVERIFY(!wizard.OnPortPage());
+        QVERIFY(!wizard.OnSelectPortPage());
         QCOMPARE(wizard.runs.Last().options.m_nComPort, 43);
         QVERIFY(boxes.m_shown.empty());
     }

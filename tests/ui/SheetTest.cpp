@@ -7,9 +7,9 @@
 
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/PageSet.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/WindowPlacement.h"
+#include "ui/qt/PageSet.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WindowPlacement.h"
 
 namespace quillon::test {
 

@@ -7,9 +7,9 @@
 #include "platform/CommandLineText.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/PageSet.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/FirmwareLoaderApp.h"
+#include "ui/qt/FirmwareLoaderApp.h"
+#include "ui/qt/PageSet.h"
+#include "ui/qt/PropertySheetMainWindow.h"
 
 namespace quillon::test {
 
@@ -51,8 +51,8 @@ private slots:
     }
 
     // A file opened from the desktop (Exec=quillon %f) comes as the plain
-    // argument: no page is left out, and the file page shows with it chosen.
-    void fileOpenedFromTheDesktopIsChosenOnTheFilePage()
+    // argument: no page is left out, and LoadFile shows with it chosen.
+    void fileOpenedFromTheDesktopIsChosenOnTheLoadFilePage()
     {
         CScratch scratch;
         CAnsweringMessageBox boxes;

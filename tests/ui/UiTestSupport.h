@@ -16,8 +16,8 @@
 #include "core/ProgramOptions.h"
 #include "settings/SettingsStore.h"
 #include "ui/model/RunWorker.h"
-#include "ui/PropertySheetMainWindow.h"
-#include "ui/WizPage.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/WizPage.h"
 
 namespace quillon::test {
 

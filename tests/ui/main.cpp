@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "tests/ui/UiTestRegistry.h"
-#include "ui/Resources.h"
+#include "ui/qt/Resources.h"
 
 namespace quillon::test {
 

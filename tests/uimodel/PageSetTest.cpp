@@ -1,11 +1,24 @@
-// The pages the wizard shows for each combination of -f and -p.
+// The pages the wizard shows for each combination of -f and -p, made in that
+// order through a front end's page maker.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "ui/model/PageSet.h"
 
 namespace quillon {
 namespace {
+
+// Records the kinds of page it is asked to make.
+struct RecordingMaker : IWizardPageMaker {
+    void AddIntro1() override { m_made.push_back(WizardPage::Intro1); }
+    void AddIntro2() override { m_made.push_back(WizardPage::Intro2); }
+    void AddLoadFile() override { m_made.push_back(WizardPage::LoadFile); }
+    void AddSelectPort() override { m_made.push_back(WizardPage::SelectPort); }
+    void AddConnect() override { m_made.push_back(WizardPage::Connect); }
+    std::vector<WizardPage> m_made;
+};
 
 TEST(PageSetTest, FileAndPortOnTheCommandLineLeaveTheirPagesOut)
 {
@@ -24,7 +37,9 @@ TEST(PageSetTest, FileAndPortOnTheCommandLineLeaveTheirPagesOut)
         ProgramOptions options;
         options.m_bFileGiven = c.file;
         options.m_bComPortGiven = c.port;
-        EXPECT_EQ(WizardPages(options), c.pages) << "-f " << c.file << " -p " << c.port;
+        RecordingMaker maker;
+        AddWizardPages(options, maker);
+        EXPECT_EQ(maker.m_made, c.pages) << "-f " << c.file << " -p " << c.port;
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace quillon {
 
+// The log list's one context-menu command.
+constexpr char kCopyCommandText[] = "&Copy to Clipboard";
+
 class IClipboard {
 public:
     virtual ~IClipboard() = default;

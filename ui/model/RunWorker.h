@@ -1,5 +1,5 @@
 #pragma once
-// The update page's worker behind a small interface, so tests can play the run.
+// The Connect page's worker behind a small interface, so tests can play the run.
 
 #include <cstdint>
 #include <functional>

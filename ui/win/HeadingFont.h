@@ -1,5 +1,5 @@
 #pragma once
-// The bold heading font of the welcome and update pages: the control's font,
+// The bold heading font of Intro1 and Connect: the control's font,
 // bold, 1.4 times its height.
 
 #include <windows.h>

@@ -5,10 +5,10 @@
 
 #include "platform/win/WinText.h"
 #include "ui/model/ClipboardCopy.h"
-#include "ui/model/UpdatePageController.h"
+#include "ui/model/ConnectPageController.h"
+#include "ui/win/resource.h"
 #include "ui/win/WinClipboard.h"
 #include "ui/win/WinPage.h"
-#include "ui/win/resource.h"
 
 namespace quillon {
 
@@ -41,7 +41,7 @@ void CWinLogList::AddLine(const std::string& line)
     const auto top = static_cast<size_t>(SendMessageW(m_hList, LB_GETTOPINDEX, 0, 0));
     const size_t visible = itemHeight > 0 ? static_cast<size_t>(client.bottom / itemHeight) : 1;
     const bool following = top + visible >= count;
-    for (size_t i = CUpdatePageController::LinesToDropBeforeAdding(count); i > 0; --i)
+    for (size_t i = CConnectPageController::LinesToDropBeforeAdding(count); i > 0; --i)
         SendMessageW(m_hList, LB_DELETESTRING, 0, 0);
     const std::wstring wide = WidenUtf8(line);
     const auto index = SendMessageW(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
@@ -100,7 +100,7 @@ void CWinLogList::ShowMenu(LPARAM position)
         ClientToScreen(m_hList, &at);
     }
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, ID_EDIT_COPY, L"&Copy to Clipboard");
+    AppendMenuW(menu, MF_STRING, ID_EDIT_COPY, WidenUtf8(kCopyCommandText).c_str());
     const BOOL command = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                         at.x, at.y, 0, m_hList, nullptr);
     DestroyMenu(menu);

@@ -1,5 +1,5 @@
 #pragma once
-// The update page's log list: lines added at the end (the oldest dropped past
+// The Connect page's log list: lines added at the end (the oldest dropped past
 // the cap), the newest kept in view, and a context menu "&Copy to Clipboard"
 // (also Ctrl+C) that copies every line.
 

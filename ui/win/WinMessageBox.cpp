@@ -11,7 +11,7 @@ namespace {
 
 int ShowBox(const std::string& text, UINT style)
 {
-    return MessageBoxW(GetActiveWindow(), WidenUtf8(text).c_str(), WidenUtf8(kSheetCaption).c_str(),
+    return MessageBoxW(GetActiveWindow(), WidenUtf8(text).c_str(), WidenUtf8(WIZ_SHEET_CAPTION).c_str(),
                        style | MB_SETFOREGROUND);
 }
 

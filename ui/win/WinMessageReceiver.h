@@ -1,5 +1,5 @@
 #pragma once
-// The run's messages as window messages: each is posted to the update page's
+// The run's messages as window messages: each is posted to the Connect page's
 // window (so they arrive in posting order on its thread) with the message
 // itself on the heap behind lParam; the window takes it back with
 // TakePostedMessage and owns it from then on.

@@ -8,6 +8,8 @@
 
 namespace quillon {
 
+namespace {
+
 std::string WindowTextUtf8(HWND window)
 {
     const int length = GetWindowTextLengthW(window);
@@ -15,6 +17,8 @@ std::string WindowTextUtf8(HWND window)
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
     return NarrowToUtf8(text);
 }
+
+}  // namespace
 
 int TextWidth(HWND window, const std::wstring& text)
 {
@@ -27,8 +31,8 @@ int TextWidth(HWND window, const std::wstring& text)
     return size.cx;
 }
 
-CWinPage::CWinPage(CWinSheet& sheet, ProgramOptions& options, int dialogId)
-    : m_sheet(sheet), m_options(options), m_nDialogId(dialogId)
+CWinPage::CWinPage(CWinSheet& sheet, ProgramOptions& options, WizardPage page, int dialogId)
+    : m_sheet(sheet), m_options(options), m_page(page), m_nDialogId(dialogId)
 {
 }
 

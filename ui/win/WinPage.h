@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ProgramOptions.h"
+#include "ui/model/PageSet.h"
 
 namespace quillon {
 
@@ -15,11 +16,12 @@ class CWinSheet;
 
 class CWinPage {
 public:
-    CWinPage(CWinSheet& sheet, ProgramOptions& options, int dialogId);
+    CWinPage(CWinSheet& sheet, ProgramOptions& options, WizardPage page, int dialogId);
     virtual ~CWinPage() = default;
     CWinPage(const CWinPage&) = delete;
     CWinPage& operator=(const CWinPage&) = delete;
 
+    WizardPage Page() const { return m_page; }
     int DialogId() const { return m_nDialogId; }
     HWND Window() const { return m_hWnd; }
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,12 +56,10 @@ private:
     INT_PTR OnNotify(const NMHDR& header);
     void SetResult(LONG_PTR result) const;
 
+    WizardPage m_page;
     int m_nDialogId;
     HWND m_hWnd = nullptr;
 };
-
-// The text of a window in UTF-8.
-std::string WindowTextUtf8(HWND window);
 
 // The width of a text in a window's font, in pixels.
 int TextWidth(HWND window, const std::wstring& text);

@@ -8,11 +8,12 @@
 #include "ui/model/PlacementRecord.h"
 #include "ui/model/WizardButtons.h"
 #include "ui/model/WizardTexts.h"
-#include "ui/win/WinConnectPage.h"
-#include "ui/win/WinFilePage.h"
-#include "ui/win/WinIntroPages.h"
-#include "ui/win/WinPortPage.h"
 #include "ui/win/resource.h"
+#include "ui/win/WinWizConnect.h"
+#include "ui/win/WinWizIntro1.h"
+#include "ui/win/WinWizIntro2.h"
+#include "ui/win/WinWizLoadFile.h"
+#include "ui/win/WinWizSelectPort.h"
 
 namespace quillon {
 
@@ -55,31 +56,41 @@ std::vector<PlacementRect> WorkAreas()
     return areas;
 }
 
-std::unique_ptr<CWinPage> MakePage(WizardPage page, CWinSheet& sheet, ProgramOptions& options,
-                                   AppDiagnostics& diagnostics)
-{
-    switch (page) {
-    case WizardPage::Intro1:
-        return std::make_unique<CWinIntro1>(sheet, options);
-    case WizardPage::Intro2:
-        return std::make_unique<CWinIntro2>(sheet, options);
-    case WizardPage::LoadFile:
-        return std::make_unique<CWinFilePage>(sheet, options);
-    case WizardPage::SelectPort:
-        return std::make_unique<CWinPortPage>(sheet, options);
-    case WizardPage::Connect:
-        return std::make_unique<CWinConnectPage>(sheet, options, diagnostics);
+// The pages go into the sheet's list, which creates their windows when it runs.
+class CWinPageMaker : public IWizardPageMaker {
+public:
+    CWinPageMaker(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics,
+                  std::vector<std::unique_ptr<CWinPage>>& pages)
+        : m_sheet(sheet), m_options(options), m_diagnostics(diagnostics), m_pages(pages)
+    {
     }
-    return nullptr;
-}
+
+    void AddIntro1() override { Add<CWinWizIntro1>(); }
+    void AddIntro2() override { Add<CWinWizIntro2>(); }
+    void AddLoadFile() override { Add<CWinWizLoadFile>(); }
+    void AddSelectPort() override { Add<CWinWizSelectPort>(); }
+    void AddConnect() override { Add<CWinWizConnect>(m_diagnostics); }
+
+private:
+    template <typename Page, typename... More>
+    void Add(More&... more)
+    {
+        m_pages.push_back(std::make_unique<Page>(m_sheet, m_options, more...));
+    }
+
+    CWinSheet& m_sheet;
+    ProgramOptions& m_options;
+    AppDiagnostics& m_diagnostics;
+    std::vector<std::unique_ptr<CWinPage>>& m_pages;
+};
 
 }  // namespace
 
 CWinSheet::CWinSheet(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store)
-    : m_store(store), m_nButtons(kWizBack | kWizNext)
+    : m_store(store)
 {
-    for (WizardPage page : WizardPages(options))
-        m_pages.push_back(MakePage(page, *this, options, diagnostics));
+    CWinPageMaker maker(*this, options, diagnostics, m_pages);
+    AddWizardPages(options, maker);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // The system's icon sizes follow the screen's scale.
     m_hLargeIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUILLON), IMAGE_ICON,
@@ -114,7 +125,7 @@ void CWinSheet::Run()
         sheetPage.lParam = reinterpret_cast<LPARAM>(page.get());
         handles.push_back(CreatePropertySheetPageW(&sheetPage));
     }
-    const std::wstring caption = WidenUtf8(kSheetCaption);
+    const std::wstring caption = WidenUtf8(WIZ_SHEET_CAPTION);
     PROPSHEETHEADERW header{};
     header.dwSize = sizeof header;
     header.dwFlags = PSH_WIZARD | PSH_NOCONTEXTHELP | PSH_USECALLBACK | PSH_USEHICON;
@@ -163,17 +174,23 @@ LRESULT CALLBACK CWinSheet::SheetSubclass(HWND window, UINT message, WPARAM wPar
 
 void CWinSheet::OnPageShown(CWinPage& page)
 {
-    m_bFirstPageShown = !m_pages.empty() && m_pages.front().get() == &page;
-    SetTitle(WindowTextUtf8(page.Window()));
+    SetTitle(PageCaption(page.Page()));
     // Back's state depends on where the page stands.
-    SetWizardButtons(m_nButtons);
+    m_buttons.OnPageShown(m_pages.front().get() != &page);
+    ShowButtons();
 }
 
 void CWinSheet::SetWizardButtons(unsigned buttons)
 {
-    m_nButtons = buttons;
+    m_buttons.Set(buttons);
+    ShowButtons();
+}
+
+void CWinSheet::ShowButtons()
+{
+    const unsigned buttons = m_buttons.Enabled();
     DWORD flags = 0;
-    if ((buttons & kWizBack) != 0 && !m_bFirstPageShown)
+    if ((buttons & kWizBack) != 0)
         flags |= PSWIZB_BACK;
     if ((buttons & kWizNext) != 0)
         flags |= PSWIZB_NEXT;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the Windows resources' pictures from PNGs that rsvg-convert drew
 from ui/art: an .ico (16, 32 and 48 px as 32-bit bitmaps, 256 px as PNG) and
-32-bit bitmaps with straight alpha for the update page.
+32-bit bitmaps with straight alpha for the Connect page.
 
   make_images.py ico OUT.ico IN16.png IN32.png IN48.png IN256.png
   make_images.py bmp OUT.bmp IN.png

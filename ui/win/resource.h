@@ -4,11 +4,11 @@
 
 #define IDI_QUILLON 128
 
-#define IDD_LOADFILE 106
-#define IDD_SELECTPORT 107
-#define IDD_INTRO1 108
-#define IDD_CONNECT 109
-#define IDD_INTRO2 110
+#define IDD_WIZLOADFILE 106
+#define IDD_WIZSELECTPORT 107
+#define IDD_WIZINTRO1 108
+#define IDD_WIZCONNECT 109
+#define IDD_WIZINTRO2 110
 
 // The pictures of the verdict, drawn for 96 and for 192 dots per inch.
 #define IDB_FAILURE 140

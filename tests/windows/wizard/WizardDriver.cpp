@@ -11,14 +11,6 @@ namespace quillon::test {
 
 namespace {
 
-std::wstring ProgramPath()
-{
-    wchar_t own[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring path(own, length);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"quillon.exe";
-}
-
 std::wstring ClassName(HWND window)
 {
     wchar_t name[64] = {};
@@ -123,15 +115,23 @@ std::wstring Widen(const std::string& text)
     return wide;
 }
 
+std::wstring ProgramPath()
+{
+    wchar_t own[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring path(own, length);
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"quillon.exe";
+}
+
 const char* PageName(Page page)
 {
     switch (page) {
     case Page::None: return "none";
-    case Page::Intro1: return "warnings";
-    case Page::Intro2: return "welcome";
-    case Page::LoadFile: return "file";
-    case Page::SelectPort: return "port";
-    case Page::Connect: return "update";
+    case Page::Intro1: return "Intro1";
+    case Page::Intro2: return "Intro2";
+    case Page::LoadFile: return "LoadFile";
+    case Page::SelectPort: return "SelectPort";
+    case Page::Connect: return "Connect";
     }
     return "?";
 }

@@ -15,6 +15,9 @@ namespace quillon::test {
 enum class Page { None, Intro1, Intro2, LoadFile, SelectPort, Connect };
 const char* PageName(Page page);
 
+// quillon.exe, beside this program.
+std::wstring ProgramPath();
+
 class CWizardProcess {
 public:
     // Starts quillon.exe (beside this program) with the arguments.

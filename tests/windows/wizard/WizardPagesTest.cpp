@@ -1,9 +1,15 @@
 // quillon.exe's pages, driven through the window system: which pages the
-// command line leaves, the file page, the port page, and what ends early.
+// command line leaves, their texts, LoadFile, SelectPort, and what ends early.
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "TestSupport.h"
+#include "ui/model/WizardTexts.h"
+#include "ui/win/resource.h"
 #include "WizardDriver.h"
 
 namespace quillon::test {
@@ -23,7 +29,7 @@ protected:
                                      .Records(4, 16).Bytes());
     }
 
-    // Next through the pages, recording them, up to the update page; then
+    // Next through the pages, recording them, up to Connect; then
     // the wizard is closed (a run is going on there: the question is answered Yes).
     std::vector<Page> WalkPages(CWizardProcess& wizard)
     {
@@ -78,6 +84,75 @@ TEST_F(WizardPagesTest, TheCommandLineLeavesOutThePagesItAnswers)
         EXPECT_TRUE(ReadSetting("LastComPort", stored));
         EXPECT_EQ(stored, 29u);
     }
+}
+
+// The pages' dialogs as quillon.exe holds them, each made under a hidden window.
+class CPageDialogs {
+public:
+    CPageDialogs()
+        : m_hModule(LoadLibraryExW(ProgramPath().c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)),
+          m_hOwner(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr))
+    {
+        const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+    }
+    ~CPageDialogs()
+    {
+        DestroyWindow(m_hOwner);
+        FreeLibrary(m_hModule);
+    }
+    CPageDialogs(const CPageDialogs&) = delete;
+    CPageDialogs& operator=(const CPageDialogs&) = delete;
+
+    // The dialog's caption, then the texts of its controls in their order
+    // (controls without a text left out); nothing when it cannot be made.
+    std::vector<std::string> Texts(int dialogId) const
+    {
+        const HWND dialog = CreateDialogParamW(m_hModule, MAKEINTRESOURCEW(dialogId), m_hOwner, Ignore, 0);
+        if (dialog == nullptr)
+            return {};
+        std::vector<std::string> texts{Text(dialog)};
+        for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
+            if (!Text(control).empty())
+                texts.push_back(Text(control));
+        }
+        DestroyWindow(dialog);
+        return texts;
+    }
+
+private:
+    static INT_PTR CALLBACK Ignore(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+    static std::string Text(HWND window)
+    {
+        wchar_t text[1024] = {};
+        GetWindowTextW(window, text, 1024);
+        return Narrow(text);
+    }
+
+    HMODULE m_hModule;
+    HWND m_hOwner;
+};
+
+// The resource script takes every caption and text from the model's table,
+// which the Qt pages show too: none of its own, none left out.
+TEST_F(WizardPagesTest, PageResourcesShowTheModelsTextsAndNoOthers)
+{
+    const CPageDialogs dialogs;
+    const struct {
+        int dialogId;
+        std::vector<std::string> texts;
+    } pages[] = {
+        {IDD_WIZINTRO1, {WIZ_INTRO_CAPTION, WIZ_INTRO1_WARNING1, WIZ_INTRO1_WARNING2}},
+        {IDD_WIZINTRO2, {WIZ_INTRO_CAPTION, WIZ_INTRO2_PURPOSE, WIZ_INTRO2_NOTICE, WIZ_INTRO2_VERSION}},
+        {IDD_WIZLOADFILE, {WIZ_LOADFILE_CAPTION, WIZ_LOADFILE_GROUP, WIZ_LOADFILE_PROMPT, WIZ_LOADFILE_BROWSE}},
+        {IDD_WIZSELECTPORT,
+         {WIZ_SELECTPORT_CAPTION, WIZ_SELECTPORT_PROMPT, WIZ_SELECTPORT_NOTE, WIZ_SELECTPORT_QUESTION,
+          WIZ_SELECTPORT_METER_NOTE}},
+        {IDD_WIZCONNECT, {WIZ_CONNECT_CAPTION, WIZ_CONNECT_HEADING, WIZ_CONNECT_STATUS}},
+    };
+    for (const auto& page : pages)
+        EXPECT_EQ(dialogs.Texts(page.dialogId), page.texts) << "dialog " << page.dialogId;
 }
 
 TEST_F(WizardPagesTest, WelcomePagesShowTheirTextsAndTheVersion)
@@ -136,7 +211,7 @@ TEST_F(WizardPagesTest, StoredPlacementIsAppliedAndPulledBackOntoTheScreen)
     }
 }
 
-TEST_F(WizardPagesTest, FilePageLoadsTheRememberedFile)
+TEST_F(WizardPagesTest, LoadFilePageLoadsTheRememberedFile)
 {
     const std::string file = Firmware("remembered.ktc");
     WriteSetting("FirmwareFilename", file);
@@ -158,7 +233,7 @@ TEST_F(WizardPagesTest, FilePageLoadsTheRememberedFile)
     EXPECT_EQ(stored, file);
 }
 
-TEST_F(WizardPagesTest, FilePageDropsABrokenRememberedFileAndRefusesNext)
+TEST_F(WizardPagesTest, LoadFilePageDropsABrokenRememberedFileAndRefusesNext)
 {
     const std::string broken = m_dir.Write("broken.ktc", {'n', 'o'});
     WriteSetting("FirmwareFilename", broken);
@@ -243,7 +318,7 @@ private:
 // Installed ports and the device servers' ports of the Ports key beside
 // MainWindow, the latter by their friendly names (the port's name when none)
 // and URLs, shown in full.
-TEST_F(WizardPagesTest, PortPageListsFoundPortsThenTheRest)
+TEST_F(WizardPagesTest, SelectPortPageListsFoundPortsThenTheRest)
 {
     const CRegisteredPorts ports;
     WritePortsEntry("COM42", "rfc2217://line-3.example:4001 Line 3, left");

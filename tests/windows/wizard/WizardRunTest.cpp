@@ -1,5 +1,5 @@
 // quillon.exe programming the simulated device through a com<n> link: the
-// run's states as the update page shows them, the cancel question, closing
+// run's states as the Connect page shows them, the cancel question, closing
 // after the outcome. scripts/lib/windows-e2e.sh starts the device for each case
 // and names it: QUILLON_TEST_PORT (the COM number) and QUILLON_TEST_SAMPLE
 // (the firmware file the device expects, product 5); with QUILLON_TEST_URL

@@ -1,4 +1,4 @@
-// Pictures of every page and of the update page after a run, for the
+// Pictures of every page and of the Connect page after a run, for the
 // documentation (scripts/windows-screenshot.sh runs it on an X server, with a
 // device on QUILLON_TEST_PORT; skipped elsewhere). Each picture is the
 // wizard's window as the screen shows it, saved as a 24-bit bitmap.

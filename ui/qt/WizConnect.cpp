@@ -1,0 +1,150 @@
+#include "ui/qt/WizConnect.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/model/WizardTexts.h"
+#include "ui/qt/HeadingFont.h"
+#include "ui/qt/PropertySheetMainWindow.h"
+#include "ui/qt/SvgPicture.h"
+#include "ui/qt/WrappedLabel.h"
+
+namespace quillon {
+
+CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
+                         RunWorkerFactory workers, ClipboardFactory clipboard)
+    : CWizPage(options, WizardPage::Connect),
+      m_pStatus(WrappedLabel(QStringLiteral(WIZ_CONNECT_STATUS), "status1013")),
+      m_pHeading(WrappedLabel(QStringLiteral(WIZ_CONNECT_HEADING), "heading1010")),
+      m_pReason(WrappedLabel(QString(), "reason")),
+      m_pLog(new CListBoxClipboard(std::move(clipboard))),
+      m_pProgress(new QProgressBar),
+      m_pFailure(new CSvgPicture(QStringLiteral(":/art/failure.svg"),
+                                 QStringLiteral("Programming failed"))),
+      m_pSuccess(new CSvgPicture(QStringLiteral(":/art/success.svg"),
+                                 QStringLiteral("Programming succeeded"))),
+      m_pMiddle(new QGridLayout),
+      m_receiver(this),
+      m_controller(*options, diagnostics, *this, std::move(workers))
+{
+    m_pLog->setObjectName(QStringLiteral("log1007"));
+    m_pLog->setAccessibleName(QStringLiteral("Programming log"));
+    m_pLog->setVisible(false);
+    m_pProgress->setObjectName(QStringLiteral("progress1006"));
+    m_pProgress->setAccessibleName(QStringLiteral("Programming progress"));
+    m_pFailure->setObjectName(QStringLiteral("failure1014"));
+    m_pSuccess->setObjectName(QStringLiteral("success1015"));
+    m_pReason->setVisible(false);
+    for (CSvgPicture* picture : {m_pFailure, m_pSuccess}) {
+        picture->setFixedSize(HorizontalDlu(67), VerticalDlu(62));
+        picture->setVisible(false);
+    }
+
+    // The list and the pictures share the middle; the pictures lie over the list.
+    m_pMiddle->addWidget(m_pLog, 0, 0);
+    m_pMiddle->addWidget(m_pFailure, 0, 0, Qt::AlignCenter);
+    m_pMiddle->addWidget(m_pSuccess, 0, 0, Qt::AlignCenter);
+    m_pMiddle->setRowMinimumHeight(0, VerticalDlu(74));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pHeading, 45);
+    layout->addLayout(m_pMiddle, 74);
+    layout->addWidget(m_pStatus, 15);
+    layout->addWidget(m_pProgress);
+    // Only a failure shows it, when the bar is gone: right under the status line.
+    layout->addWidget(m_pReason);
+    SetDialogSize(274, 178);
+}
+
+void CWizConnect::OnInitDialog()
+{
+    m_pLog->setVisible(m_controller.LogShown());
+    m_pProgress->setRange(0, 100);
+    m_pHeading->setFont(HeadingFont(m_pHeading->font()));
+}
+
+void CWizConnect::OnSetActive()
+{
+    m_controller.OnSetActive(*Sheet(), m_receiver);
+}
+
+void CWizConnect::OnWizardBack()
+{
+    m_controller.OnWizardBack(*Sheet());
+}
+
+void CWizConnect::OnWizardFinish()
+{
+    m_controller.OnWizardFinish();
+}
+
+bool CWizConnect::QueryCancel()
+{
+    return m_controller.QueryCancel();
+}
+
+bool CWizConnect::event(QEvent* event)
+{
+    if (event->type() != CPostedMessageEvent::EventType())
+        return CWizPage::event(event);
+    m_controller.Handle(static_cast<CPostedMessageEvent*>(event)->m_message);
+    return true;
+}
+
+void CWizConnect::ClearLog()
+{
+    m_pLog->clear();
+}
+
+void CWizConnect::AddLogLine(const std::string& line)
+{
+    QScrollBar* scroll = m_pLog->verticalScrollBar();
+    const bool following = scroll->value() == scroll->maximum();
+    for (size_t i = CConnectPageController::LinesToDropBeforeAdding(static_cast<size_t>(m_pLog->count())); i > 0; --i)
+        delete m_pLog->takeItem(0);
+    m_pLog->addItem(QString::fromStdString(line));
+    // The newest line stays in view unless the operator has scrolled back.
+    if (following)
+        m_pLog->scrollToBottom();
+}
+
+void CWizConnect::SetProgress(uint32_t position)
+{
+    m_pProgress->setValue(static_cast<int>(position));
+}
+
+void CWizConnect::Show(const ConnectPageLook& look)
+{
+    m_pHeading->setText(QString::fromStdString(look.m_strHeading));
+    m_pStatus->setText(QString::fromStdString(look.m_strStatus));
+    m_pReason->setText(QString::fromStdString(look.m_strReason));
+    m_pReason->setVisible(!look.m_strReason.empty());
+    m_pProgress->setTextVisible(look.m_bPercentShown);
+    m_pProgress->setVisible(look.m_bProgressShown);
+    ShowPicture(m_pSuccess, look.m_picture == ConnectPicture::Success);
+    ShowPicture(m_pFailure, look.m_picture == ConnectPicture::Failure);
+}
+
+void CWizConnect::ShowPicture(CSvgPicture* picture, bool shown)
+{
+    if (!shown) {
+        picture->setVisible(false);
+        return;
+    }
+    // Over a visible log the picture keeps to the right, clear of the lines
+    // and of the scroll bar.
+    if (m_pLog->isVisibleTo(this)) {
+        const int clearance = m_pLog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + HorizontalDlu(4);
+        picture->setContentsMargins(0, 0, clearance, 0);
+        picture->setFixedWidth(HorizontalDlu(67) + clearance);
+        m_pMiddle->setAlignment(picture, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    picture->setVisible(true);
+    picture->raise();
+}
+
+}  // namespace quillon

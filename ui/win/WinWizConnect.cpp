@@ -1,0 +1,133 @@
+#include "ui/win/WinWizConnect.h"
+
+#include <commctrl.h>
+
+#include "ui/win/HeadingFont.h"
+#include "ui/win/resource.h"
+#include "ui/win/WinSheet.h"
+
+namespace quillon {
+
+CWinWizConnect::CWinWizConnect(CWinSheet& sheet, ProgramOptions& options, AppDiagnostics& diagnostics)
+    : CWinPage(sheet, options, WizardPage::Connect, IDD_WIZCONNECT),
+      m_controller(options, diagnostics, *this, ProgrammingThreadFactory(diagnostics.m_strLogFile))
+{
+}
+
+void CWinWizConnect::OnInitDialog()
+{
+    m_pReceiver = MakeWindowReceiver(Window());
+    m_log.Attach(Item(IDC_LOG));
+    ShowItem(IDC_LOG, m_controller.LogShown());
+    SendMessageW(Item(IDC_PROGRESS), PBM_SETRANGE32, 0, 100);
+    m_hHeadingFont = CreateHeadingFont(Item(IDC_HEADING));
+    if (m_hHeadingFont != nullptr)
+        SendMessageW(Item(IDC_HEADING), WM_SETFONT, reinterpret_cast<WPARAM>(m_hHeadingFont), TRUE);
+    m_success.Load(IDB_SUCCESS, IDB_SUCCESS_LARGE, Item(IDC_SUCCESS));
+    m_failure.Load(IDB_FAILURE, IDB_FAILURE_LARGE, Item(IDC_FAILURE));
+}
+
+void CWinWizConnect::OnSetActive()
+{
+    m_controller.OnSetActive(m_sheet, *m_pReceiver);
+}
+
+void CWinWizConnect::OnWizardBack()
+{
+    m_controller.OnWizardBack(m_sheet);
+}
+
+void CWinWizConnect::OnDestroy()
+{
+    DiscardRunMessages(Window());
+    if (m_hHeadingFont != nullptr)
+        DeleteObject(m_hHeadingFont);
+    m_hHeadingFont = nullptr;
+}
+
+bool CWinWizConnect::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& result)
+{
+    if (IsRunMessage(message)) {
+        const std::unique_ptr<PostedMessage> posted = TakePostedMessage(lParam);
+        m_controller.Handle(*posted);
+        SetWindowLongPtrW(Window(), DWLP_MSGRESULT, 0);
+        result = TRUE;
+        return true;
+    }
+    if (message == WM_DRAWITEM) {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        // Over a visible list the picture lies on the list's background.
+        const HBRUSH background = GetSysColorBrush(IsWindowVisible(Item(IDC_LOG)) ? COLOR_WINDOW : COLOR_BTNFACE);
+        (item.CtlID == IDC_SUCCESS ? m_success : m_failure).Draw(item, background);
+        result = TRUE;
+        return true;
+    }
+    return false;
+}
+
+void CWinWizConnect::ClearLog()
+{
+    m_log.Clear();
+}
+
+void CWinWizConnect::AddLogLine(const std::string& line)
+{
+    m_log.AddLine(line);
+}
+
+void CWinWizConnect::SetProgress(uint32_t position)
+{
+    SendMessageW(Item(IDC_PROGRESS), PBM_SETPOS, position, 0);
+}
+
+void CWinWizConnect::Show(const ConnectPageLook& look)
+{
+    SetItemText(IDC_HEADING, look.m_strHeading);
+    SetItemText(IDC_STATUS, look.m_strStatus);
+    SetItemText(IDC_REASON, look.m_strReason);
+    ShowItem(IDC_REASON, !look.m_strReason.empty());
+    ShowItem(IDC_PROGRESS, look.m_bProgressShown);
+    if (!look.m_bProgressShown && look.m_strReason.empty())
+        GiveStatusTheBarsRoom();
+    ShowPicture(IDC_SUCCESS, look.m_picture == ConnectPicture::Success);
+    ShowPicture(IDC_FAILURE, look.m_picture == ConnectPicture::Failure);
+}
+
+// The advice may take two lines: without a reason to show where the bar was,
+// it takes the bar's room as well.
+void CWinWizConnect::GiveStatusTheBarsRoom() const
+{
+    RECT status{};
+    RECT bar{};
+    GetWindowRect(Item(IDC_STATUS), &status);
+    GetWindowRect(Item(IDC_PROGRESS), &bar);
+    SetWindowPos(Item(IDC_STATUS), nullptr, 0, 0, status.right - status.left, bar.bottom - status.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CWinWizConnect::ShowPicture(int pictureId, bool shown) const
+{
+    if (!shown) {
+        ShowItem(pictureId, false);
+        return;
+    }
+    const HWND picture = Item(pictureId);
+    const HWND log = Item(IDC_LOG);
+    if (IsWindowVisible(log)) {
+        // Over a visible log the picture keeps to the right, clear of the
+        // lines and of the scroll bar.
+        RECT list{};
+        RECT own{};
+        GetWindowRect(log, &list);
+        GetWindowRect(picture, &own);
+        POINT at{list.right - GetSystemMetrics(SM_CXVSCROLL) - GetSystemMetrics(SM_CXEDGE) * 2 - (own.right - own.left),
+                 own.top};
+        ScreenToClient(Window(), &at);
+        SetWindowPos(picture, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE);
+    } else {
+        SetWindowPos(picture, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    ShowItem(pictureId, true);
+}
+
+}  // namespace quillon
