@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
 #include "ports/NetworkPortList.h"
-#include "settings/win/RegistryKey.h"
 
 namespace quillon {
 

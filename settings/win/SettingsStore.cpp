@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/RegistryKey.h"
 #include "platform/win/WinText.h"
-#include "settings/win/RegistryKey.h"
 
 namespace quillon {
 
