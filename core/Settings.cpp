@@ -21,8 +21,8 @@ std::string AbsoluteFileName(const std::string& fileName)
     if (fileName.empty())
         return fileName;
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(fileName), error);
-    return error ? fileName : absolute.u8string();
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(fileName), error);
+    return error ? fileName : absolute.make_preferred().u8string();
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ grep -q "ComPortRxThread ending." "$work/dump.txt" && pass "debug dump written" 
 
 echo "== Settings in the registry"
 settings=$(wine reg query 'HKCU\Software\Kestrana Corporation\quillon-cli\MainWindow' 2>/dev/null | tr -d '\r')
-for line in "LastComPort REG_DWORD 0x5" "PassthroughModbusAddress REG_DWORD 0x0" "FirmwareFilename REG_SZ $work/sample.ktc"; do
+# The file given by a relative name is kept by its whole path.
+firmware_path=$(winepath -w "$work/sample.ktc" 2>/dev/null | tr -d '\r')
+for line in "LastComPort REG_DWORD 0x5" "PassthroughModbusAddress REG_DWORD 0x0" "FirmwareFilename REG_SZ $firmware_path"; do
   if echo "$settings" | tr -s ' \t' ' ' | grep -qF " $line"; then pass "$line"; else fail "missing: $line"; echo "$settings"; fi
 done
 
