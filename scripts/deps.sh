@@ -27,7 +27,7 @@ else
     libmodbus-dev libudev-dev
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
-    lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
+    lintian devscripts shared-mime-info xdg-utils libfile-mimeinfo-perl
     python3
     ser2net
   )
