@@ -16,7 +16,7 @@ elif [ "${1:-}" = "windows" ]; then
     python3
     wine wine64
     zip unzip ccache
-    wixl msitools librsvg2-bin
+    wixl msitools librsvg2-bin osslsigncode openssl
   )
 else
   packages=(
