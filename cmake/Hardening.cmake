@@ -9,11 +9,10 @@
 #
 # Windows: ASLR (a dynamic base, with the relocations that needs, and
 # high-entropy addresses) and DEP.
-include(CheckCXXCompilerFlag)
-
 if(WIN32)
   add_link_options(LINKER:--dynamicbase LINKER:--high-entropy-va LINKER:--nxcompat)
 else()
+  include(CheckCXXCompilerFlag)
   include(CheckPIESupported)
   check_pie_supported()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
