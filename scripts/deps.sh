@@ -16,7 +16,7 @@ elif [ "${1:-}" = "windows" ]; then
     python3
     wine wine64
     zip unzip ccache
-    wixl msitools librsvg2-bin
+    wixl msitools librsvg2-bin osslsigncode openssl
   )
 else
   packages=(
@@ -27,7 +27,7 @@ else
     libmodbus-dev libudev-dev
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
-    lintian shared-mime-info xdg-utils libfile-mimeinfo-perl
+    lintian devscripts shared-mime-info xdg-utils libfile-mimeinfo-perl
     python3
     ser2net
   )

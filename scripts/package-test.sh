@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs, uses and removes the Debian package in a fresh Debian 12 root.
+# First it checks that the package's programs are hardened and fortified, as
+# the optimised build that ships them must be (tests/package/check-hardening.sh).
 # It installs the package (debootstrap) the way a user would (apt-get install
 # ./quillon_*.deb), uses the installed programs, man pages, completion and the
 # firmware file type, removes the package again and checks that nothing is
@@ -19,10 +21,16 @@ else
   bash scripts/package.sh
   deb=$(realpath build/quillon_*.deb)
 fi
-command -v debootstrap >/dev/null || {
+missing=()
+command -v debootstrap >/dev/null || missing+=(debootstrap)
+command -v hardening-check >/dev/null || missing+=(devscripts)
+command -v lintian >/dev/null || missing+=(lintian)
+if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq && apt-get install -y -qq --no-install-recommends debootstrap
-}
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+bash tests/package/check-hardening.sh "$deb" fortified
 
 # A pristine root is made once and kept as a tarball; every run unpacks a fresh copy.
 cache=build-package-test

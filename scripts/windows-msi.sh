@@ -3,7 +3,8 @@
 # The Windows programs (mingw-w64, static) and, with wixl, a per-machine
 # install under Program Files, the console programs' folder on the system
 # PATH, and, when the wizard is built, its Start-menu entry and the .ktc
-# file type.
+# file type. The programs and the installer are signed when a certificate is
+# given (QUILLON_SIGN_PKCS12, see scripts/lib/windows-sign.sh).
 #
 #   scripts/windows-msi.sh [--version X.Y.Z] [--output FILE.msi]
 # --version gives the package another product version (the upgrade test).
@@ -46,5 +47,7 @@ printf 'Environment\tName\tValue\tComponent_\ns72\tl255\tL255\ts72\nEnvironment\
 msibuild "$output" -i "$work/Environment.idt" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('RemoveEnvironmentStrings', 3300)" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('WriteEnvironmentStrings', 5200)"
+# Signed last: a signature covers the whole package as it ships.
+sign_windows "$output"
 
 echo "$output: version $msi_version, wizard: $wizard, $(stat -c %s "$output") bytes"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows programs and packs them into a zip, ready to hand over.
 # build-win/quillon-<version>-windows-x64.zip: the programs (mingw-w64,
-# static) with a short read-me.
+# static, signed when a certificate is given: QUILLON_SIGN_PKCS12, see
+# scripts/lib/windows-sign.sh) with a short read-me.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -4,9 +4,12 @@
 # man page (rendered without warnings) and completion, the settings file's man
 # page, and where the wizard is built, its icon at every size, a desktop entry
 # the validator accepts and the firmware files' type, which a desktop then
-# opens with the wizard. Last, lintian must find no error in the package.
+# opens with the wizard. Last, lintian must find no error in the package, and
+# its programs must be hardened (check-hardening.sh; fortified where the build
+# fortifies, as its second argument says).
 set -euo pipefail
-build=${1:?usage: check-package.sh BUILD_DIR}
+build=${1:?usage: check-package.sh BUILD_DIR fortified|not-fortified}
+fortified=${2:?usage: check-package.sh BUILD_DIR fortified|not-fortified}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -82,3 +85,4 @@ changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/quillon/
 echo "$(basename "$deb"): $(wc -l <"$work/packaged") files, Depends: $depends"
 
 lintian --allow-root --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
+bash "$(dirname "$0")/check-hardening.sh" "$deb" "$fortified"
