@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "cli/JsonText.h"
 #include "core/ProductCatalogue.h"
 #include "platform/Clock.h"
 #include "ports/PortNames.h"
@@ -111,15 +110,14 @@ std::string RunResult::ReasonText() const
     return "waiting for received bytes failed (error " + std::to_string(reason) + ")";
 }
 
-std::string RunResult::Json() const
+std::string RunResult::Json(CJsonObject head) const
 {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", Seconds());
     const std::string reason = m_reason ? "[" + std::to_string(m_reason->first) + "," +
                                               std::to_string(m_reason->second) + "]"
                                         : "null";
-    return CJsonObject()
-        .Add("port", m_nComPort)
+    return head.Add("port", m_nComPort)
         .Add("device", m_strDevice)
         .Add("file", m_strFirmwareFile)
         .Add("header", m_strFileHeader)

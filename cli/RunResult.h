@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "cli/JsonText.h"
 #include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
 
@@ -45,8 +46,9 @@ struct RunResult {
     const char* OutcomeText() const;
     // Why a run failed, in a few words; empty otherwise.
     std::string ReasonText() const;
-    // One JSON object on one line, without the line end.
-    std::string Json() const;
+    // One JSON object on one line, without the line end; the run's fields
+    // follow those already in head.
+    std::string Json(CJsonObject head = {}) const;
 };
 
 }  // namespace quillon
