@@ -119,9 +119,11 @@ void FollowPort(PortSetup& setup, Shared& shared)
             break;
         shared.m_board.StartDevice(port, sequence);
         setup.m_result = RunDevice(setup, shared);
-        // Nothing answered within --closeafter=: no device, the port is done.
-        if (SearchTimedOut(setup.m_result)) {
-            setup.m_tally.m_bNoDeviceCame = true;
+        // A search that ended without a device (--closeafter= ran out, or the
+        // session was stopped) had no device to count: the port is done.
+        if (!setup.m_result.m_bConnected && (SearchTimedOut(setup.m_result) ||
+                                             setup.m_result.m_outcome == RunOutcome::Cancelled)) {
+            setup.m_tally.m_bNoDeviceCame = SearchTimedOut(setup.m_result);
             break;
         }
         Record(setup, shared, sequence);

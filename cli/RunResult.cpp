@@ -49,6 +49,9 @@ void RunResult::Observe(const PostedMessage& message)
     case WM_PROG_FINAL_STATUS:
         m_finalStatus = static_cast<uint8_t>(message.m_wParam);
         break;
+    case WM_PROG_CONNECTED:
+        m_bConnected = true;
+        break;
     case WM_PROG_FAILED:
         m_reason = std::make_pair(static_cast<int64_t>(message.m_wParam), message.m_lParam);
         break;

@@ -32,6 +32,7 @@ struct RunResult {
     uint64_t m_nErrors = 0;
     std::optional<uint8_t> m_finalStatus;
     std::optional<std::pair<int64_t, int64_t>> m_reason;  // WM_PROG_FAILED's pair
+    bool m_bConnected = false;                            // a device answered the attention byte
     Clock::time_point m_started;
     Clock::time_point m_ended;
 
