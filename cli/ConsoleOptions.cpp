@@ -31,6 +31,14 @@ bool ReadPortList(const std::string& text, std::vector<int32_t>& ports)
     }
 }
 
+// A file name option: any value but an empty one.
+template <std::string ConsoleOptions::*kMember>
+bool SetFileName(ConsoleOptions& options, const std::string& value)
+{
+    options.*kMember = value;
+    return !value.empty();
+}
+
 struct ConsoleOptionRow {
     const char* m_pszName;  // ends in '=' when a value follows
     // Takes the value (empty for a flag); false when it is not acceptable.
@@ -69,19 +77,11 @@ const ConsoleOptionRow kConsoleOptions[] = {
                 o.m_nRepeatCount > 0;
      },
      "Error: invalid --repeat= count (a number of devices above zero)", ""},
-    {"--station-log=",
-     [](ConsoleOptions& o, const std::string& value) {
-         o.m_strStationLog = value;
-         return !value.empty();
-     },
+    {"--station-log=", SetFileName<&ConsoleOptions::m_strStationLog>,
      "Error: --station-log= needs a file name",
      " --station-log=<file>     append one JSON line per device to this file\n"
      "                          (never truncated; several loaders may share it)\n"},
-    {"--station-report=",
-     [](ConsoleOptions& o, const std::string& value) {
-         o.m_strStationReport = value;
-         return !value.empty();
-     },
+    {"--station-report=", SetFileName<&ConsoleOptions::m_strStationReport>,
      "Error: --station-report= needs a file name",
      " --station-report=<file>  read a station log: totals and failures per port\n"
      "                          and per firmware; programs nothing\n"},
