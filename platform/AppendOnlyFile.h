@@ -2,7 +2,8 @@
 // A file that is only ever added to, by several processes at once: opened for
 // appending (O_APPEND; FILE_APPEND_DATA on Windows), so the system puts every
 // write at the end of the file as it is then, and each line goes out in one
-// write and is flushed to the disk before the call returns. Never truncated.
+// write and reaches the disk before the call returns (fdatasync; write-through
+// on Windows). Never truncated.
 
 #include <string>
 

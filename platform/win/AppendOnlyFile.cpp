@@ -15,10 +15,11 @@ CAppendOnlyFile::~CAppendOnlyFile()
 bool CAppendOnlyFile::Open(const std::string& path, std::string& error)
 {
     // Append access only: every write then lands at the end of the file,
-    // whoever else writes it meanwhile.
+    // whoever else writes it meanwhile. FlushFileBuffers would need write
+    // access, which allows writing anywhere; write-through flushes instead.
     HANDLE file = ::CreateFileW(WidenUtf8(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = WindowsErrorText(::GetLastError());
         return false;
@@ -41,10 +42,6 @@ bool CAppendOnlyFile::Append(const std::string& text, std::string& error)
     }
     if (written != text.size()) {
         error = "only part of the line was written";
-        return false;
-    }
-    if (!::FlushFileBuffers(m_hFile)) {
-        error = WindowsErrorText(::GetLastError());
         return false;
     }
     return true;
