@@ -112,7 +112,7 @@ void CPortBoard::EndDevice(int32_t port, uint64_t sequence, const RunResult& res
     m_nFailed += failed;
     const std::string reason = result.ReasonText();
     row.m_strLastVerdict = std::string(result.OutcomeText()) + (failed ? " (" + reason + ")" : "");
-    row.m_strStatus = "waiting for the next device";
+    row.m_strStatus = "turn it off and take it out";
     if (m_pRows == nullptr) {
         std::fprintf(m_pLines, "%s: device %llu %s; %s\n", PortLabel(port).c_str(),
                      static_cast<unsigned long long>(sequence), row.m_strLastVerdict.c_str(), TotalsText().c_str());
