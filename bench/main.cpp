@@ -14,6 +14,7 @@
 #include "bench/ChildRun.h"
 #include "bench/NetworkLines.h"
 #include "bench/PtyBootloader.h"
+#include "bench/StationSession.h"
 #include "core/Crc16.h"
 #include "programmer/ProgrammingThread.h"
 
@@ -264,7 +265,7 @@ bool Wanted(int argc, char** argv, const char* section)
 }  // namespace
 
 // Sections to run may be named (throughput turnaround line silent memory
-// network); all by default.
+// network station); all by default.
 int main(int argc, char** argv)
 {
     // Each line as soon as it is known, also into a pipe or a file.
@@ -301,6 +302,11 @@ int main(int argc, char** argv)
     if (Wanted(argc, argv, "silent")) {
         std::printf("Handshake with a silent device:\n");
         SilentHandshake(10);
+    }
+    if (Wanted(argc, argv, "station")) {
+        std::printf("Production session (quillon-cli --repeat against quillon-devsim --devices --pace):\n");
+        StationSession(1, 10, 115200, 300, 600);
+        StationSession(8, 10, 115200, 300, 600);
     }
     if (Wanted(argc, argv, "memory")) {
         std::printf("Memory:\n");

@@ -31,6 +31,14 @@ bool ReadPortList(const std::string& text, std::vector<int32_t>& ports)
     }
 }
 
+// A file name option: any value but an empty one.
+template <std::string ConsoleOptions::*kMember>
+bool SetFileName(ConsoleOptions& options, const std::string& value)
+{
+    options.*kMember = value;
+    return !value.empty();
+}
+
 struct ConsoleOptionRow {
     const char* m_pszName;  // ends in '=' when a value follows
     // Takes the value (empty for a flag); false when it is not acceptable.
@@ -57,6 +65,26 @@ const ConsoleOptionRow kConsoleOptions[] = {
      "                          ports at once (replaces -p); a line per port, then\n"
      "                          a summary; --log= and --verbose= get a file per\n"
      "                          port (<name>-COM<n><ext>)\n"},
+    {"--repeat", [](ConsoleOptions& o, const std::string&) { return o.m_bRepeat = true; }, "",
+     " --repeat[=<n>]           production: on each port program device after\n"
+     "                          device (n per port, or until Ctrl+C); the next\n"
+     "                          device is the next one turned on after the\n"
+     "                          line went quiet\n"},
+    {"--repeat=",
+     [](ConsoleOptions& o, const std::string& value) {
+         o.m_bRepeat = true;
+         return ReadStrictNumber(value, NumberBase::Decimal, UINT32_MAX, o.m_nRepeatCount) == NumberRead::Ok &&
+                o.m_nRepeatCount > 0;
+     },
+     "Error: invalid --repeat= count (a number of devices above zero)", ""},
+    {"--station-log=", SetFileName<&ConsoleOptions::m_strStationLog>,
+     "Error: --station-log= needs a file name",
+     " --station-log=<file>     append one JSON line per device to this file\n"
+     "                          (never truncated; several loaders may share it)\n"},
+    {"--station-report=", SetFileName<&ConsoleOptions::m_strStationReport>,
+     "Error: --station-report= needs a file name",
+     " --station-report=<file>  read a station log: totals and failures per port\n"
+     "                          and per firmware; programs nothing\n"},
     {"--result=",
      [](ConsoleOptions& o, const std::string& value) {
          o.m_resultFile = value;
@@ -74,7 +102,8 @@ bool Matches(const ConsoleOptionRow& row, const std::string& argument)
     return name.back() == '=' ? argument.rfind(name, 0) == 0 : argument == name;
 }
 
-// With several ports the parser must not open the --verbose= file itself.
+// With several ports, or a session, the parser must not open the --verbose=
+// file itself: each port gets its own, kept open across its devices.
 // More than one is left to the parser, which rejects them.
 void TakeVerboseLogFile(std::vector<std::string>& arguments, ConsoleOptions& options)
 {
@@ -106,7 +135,7 @@ ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments)
             result.m_strError = row->m_pszError;
     }
     arguments = std::move(kept);
-    if (!result.m_ports.empty())
+    if (!result.m_ports.empty() || result.m_bRepeat)
         TakeVerboseLogFile(arguments, result);
     return result;
 }

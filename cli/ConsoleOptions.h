@@ -15,8 +15,12 @@ struct ConsoleOptions {
     bool m_bListPorts = false;  // --list-ports: list the serial ports and exit
     std::optional<std::string> m_resultFile;  // --result=: JSON lines, "-" for standard output
     std::vector<int32_t> m_ports;             // --ports=: several devices at once
-    // With --ports=, the --verbose= file name: each port gets its own file,
-    // so the parser only counts the option.
+    bool m_bRepeat = false;                   // --repeat[=N]: device after device on each port
+    uint64_t m_nRepeatCount = 0;              // N devices per port; 0: until stopped
+    std::string m_strStationLog;              // --station-log=: JSON lines appended, one per device
+    std::string m_strStationReport;           // --station-report=: read a station log back
+    // With --ports= or --repeat, the --verbose= file name: each port gets its
+    // own file, so the parser only counts the option.
     std::string m_strVerboseLogFile;
     std::string m_strError;  // a console option's value was rejected
 };

@@ -1,4 +1,6 @@
 #include "cli/PortBoard.h"
+
+#include "cli/SessionTally.h"
 #include "ports/PortNames.h"
 
 namespace quillon {
@@ -84,6 +86,41 @@ void CPortBoard::EndPort(int32_t port, const std::string& outcome)
     SetStatus(port, outcome);
 }
 
+void CPortBoard::StartDevice(int32_t port, uint64_t sequence)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Erase();
+    m_bSession = true;
+    Row& row = RowOf(port);
+    row.m_nSequence = sequence;
+    row.m_nDone = 0;
+    row.m_nQuarterPrinted = 0;
+    row.m_strStatus = "connecting";
+    Draw();
+}
+
+void CPortBoard::EndDevice(int32_t port, uint64_t sequence, const RunResult& result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Erase();
+    Row& row = RowOf(port);
+    const bool succeeded = result.m_outcome == RunOutcome::Succeeded;
+    const bool failed = result.m_outcome == RunOutcome::Failed;
+    row.m_nSucceeded += succeeded;
+    row.m_nFailed += failed;
+    m_nSucceeded += succeeded;
+    m_nFailed += failed;
+    const std::string reason = result.ReasonText();
+    row.m_strLastVerdict = std::string(result.OutcomeText()) + (failed ? " (" + reason + ")" : "");
+    row.m_strStatus = "turn it off and take it out";
+    if (m_pRows == nullptr) {
+        std::fprintf(m_pLines, "%s: device %llu %s; %s\n", PortLabel(port).c_str(),
+                     static_cast<unsigned long long>(sequence), row.m_strLastVerdict.c_str(), TotalsText().c_str());
+        std::fflush(m_pLines);
+    }
+    Draw();
+}
+
 void CPortBoard::Close()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -98,7 +135,7 @@ void CPortBoard::Erase()
     if (m_pRows == nullptr || !m_bDrawn)
         return;
     // Back to the first row, then clear everything below it.
-    std::fprintf(m_pRows, "\r\033[%zuA\033[J", m_rows.size());
+    std::fprintf(m_pRows, "\r\033[%zuA\033[J", m_rows.size() + (m_bSession ? 1 : 0));
     m_bDrawn = false;
 }
 
@@ -108,6 +145,8 @@ void CPortBoard::Draw()
         return;
     for (const Row& row : m_rows)
         std::fprintf(m_pRows, "%s\n", RowText(row).c_str());
+    if (m_bSession)
+        std::fprintf(m_pRows, "%s\n", TotalsText().c_str());
     std::fflush(m_pRows);
     m_bDrawn = true;
     m_lastDraw = Clock::now();
@@ -117,10 +156,28 @@ std::string CPortBoard::RowText(const Row& row) const
 {
     const uint64_t filled = row.m_nTotal == 0 ? 0 : row.m_nDone * kBarWidth / row.m_nTotal;
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+    char device[32] = "";
+    if (m_bSession)
+        std::snprintf(device, sizeof device, " #%-3llu", static_cast<unsigned long long>(row.m_nSequence));
     char text[160];
-    std::snprintf(text, sizeof text, "%-6s [%s] %3u%%  %llu/%llu records  %s", PortLabel(row.m_nPort).c_str(),
-                  bar.c_str(), Percent(row.m_nDone, row.m_nTotal), static_cast<unsigned long long>(row.m_nDone),
+    std::snprintf(text, sizeof text, "%-6s%s [%s] %3u%%  %llu/%llu records  %s", PortLabel(row.m_nPort).c_str(),
+                  device, bar.c_str(), Percent(row.m_nDone, row.m_nTotal), static_cast<unsigned long long>(row.m_nDone),
                   static_cast<unsigned long long>(row.m_nTotal), row.m_strStatus.c_str());
+    if (!m_bSession)
+        return text;
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "  (%llu ok, %llu failed)", static_cast<unsigned long long>(row.m_nSucceeded),
+                  static_cast<unsigned long long>(row.m_nFailed));
+    return text + std::string(counts) + (row.m_strLastVerdict.empty() ? "" : "  last: " + row.m_strLastVerdict);
+}
+
+std::string CPortBoard::TotalsText() const
+{
+    const double seconds = std::chrono::duration<double>(Clock::now() - m_started).count();
+    char text[128];
+    std::snprintf(text, sizeof text, "total: %llu programmed, %llu failed, %.0f devices/h",
+                  static_cast<unsigned long long>(m_nSucceeded), static_cast<unsigned long long>(m_nFailed),
+                  DevicesPerHour(m_nSucceeded + m_nFailed, seconds));
     return text;
 }
 

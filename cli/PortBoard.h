@@ -2,7 +2,8 @@
 // The console while several ports are programmed at once. On a terminal one
 // progress row per port, redrawn in place on standard error, with the runs'
 // lines printed above the rows; otherwise plain lines, each prefixed with its
-// port. Any run's thread may call it.
+// port. In a production session each row also counts the port's devices and
+// shows the last verdict, under a running total. Any run's thread may call it.
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cli/ConsoleOutput.h"
+#include "cli/RunResult.h"
 
 namespace quillon {
 
@@ -27,6 +29,11 @@ public:
     void SetStatus(int32_t port, const std::string& status);
     // The run on the port has ended; plain lines tell its outcome too.
     void EndPort(int32_t port, const std::string& outcome);
+    // Production session: device number sequence (from 1) starts on the port.
+    void StartDevice(int32_t port, uint64_t sequence);
+    // It ended: its verdict stays on the row and the totals grow; plain lines
+    // get one line for it.
+    void EndDevice(int32_t port, uint64_t sequence, const RunResult& result);
     // Leaves the rows as they last were, for the summary below them.
     void Close();
 
@@ -38,12 +45,17 @@ private:
         uint64_t m_nTotal = 0;
         unsigned m_nQuarterPrinted = 0;  // plain lines: the last 25 % step told
         std::string m_strStatus = "connecting";
+        uint64_t m_nSequence = 0;  // in a session: the device on the port now
+        uint64_t m_nSucceeded = 0;
+        uint64_t m_nFailed = 0;
+        std::string m_strLastVerdict;
     };
 
     Row& RowOf(int32_t port);
     void Erase();
     void Draw();
     std::string RowText(const Row& row) const;
+    std::string TotalsText() const;
 
     std::mutex m_mutex;
     std::vector<Row> m_rows;
@@ -51,6 +63,10 @@ private:
     std::FILE* m_pRows;
     bool m_bDrawn = false;
     Clock::time_point m_lastDraw;
+    bool m_bSession = false;
+    uint64_t m_nSucceeded = 0;
+    uint64_t m_nFailed = 0;
+    Clock::time_point m_started = Clock::now();
 };
 
 // One port's IConsoleOutput on the shared board.

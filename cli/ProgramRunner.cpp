@@ -24,7 +24,7 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed)
     return LoadFirmwareFile(options.m_strFirmwareFile, options) ? 0 : kExitLoadFailed;
 }
 
-int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results)
+int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results, CStationLog& station)
 {
     CInterruptSignals signals;
     CProgressBar progress(stderr, isatty(STDERR_FILENO) != 0);
@@ -33,12 +33,14 @@ int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResult
     CPortRun run(options, diagnostics, output);
     if (!run.Start()) {
         results.Write(run.NotStarted());
+        station.Write(run.NotStarted(), 1);
         return kExitRunFailed;
     }
     run.Follow(signals.Event());
     const RunResult& result = run.Finish(kExitSignalBase + signals.Caught());
     progress.Finish();
     results.Write(result);
+    station.Write(result, 1);
     if (result.m_outcome == RunOutcome::Cancelled) {
         std::fprintf(stderr, "Programming cancelled (%s).\n",
                      CInterruptSignals::SignalName(signals.Caught()).c_str());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/ResultFile.h"
+#include "cli/StationLog.h"
 #include "core/AppDiagnostics.h"
 #include "core/ExitCodes.h"
 #include "core/ProgramOptions.h"
@@ -18,8 +19,9 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed);
 
 // Runs the programming and returns the process exit code: m_nExitCode (0, or
 // 127 when the run failed), or 128 + the signal when SIGINT or SIGTERM
-// stopped it. The run's result line goes to results when it is open.
-int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results);
+// stopped it. The run's result line goes to results and to the station log
+// when they are open.
+int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results, CStationLog& station);
 
 // The usage lines about programming, for the console's usage block.
 std::string ProgrammingUsageText();

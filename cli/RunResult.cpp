@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "cli/JsonText.h"
 #include "core/ProductCatalogue.h"
 #include "platform/Clock.h"
 #include "ports/PortNames.h"
@@ -49,6 +48,9 @@ void RunResult::Observe(const PostedMessage& message)
         break;
     case WM_PROG_FINAL_STATUS:
         m_finalStatus = static_cast<uint8_t>(message.m_wParam);
+        break;
+    case WM_PROG_CONNECTED:
+        m_bConnected = true;
         break;
     case WM_PROG_FAILED:
         m_reason = std::make_pair(static_cast<int64_t>(message.m_wParam), message.m_lParam);
@@ -111,15 +113,14 @@ std::string RunResult::ReasonText() const
     return "waiting for received bytes failed (error " + std::to_string(reason) + ")";
 }
 
-std::string RunResult::Json() const
+std::string RunResult::Json(CJsonObject head) const
 {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", Seconds());
     const std::string reason = m_reason ? "[" + std::to_string(m_reason->first) + "," +
                                               std::to_string(m_reason->second) + "]"
                                         : "null";
-    return CJsonObject()
-        .Add("port", m_nComPort)
+    return head.Add("port", m_nComPort)
         .Add("device", m_strDevice)
         .Add("file", m_strFirmwareFile)
         .Add("header", m_strFileHeader)

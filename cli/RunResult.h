@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "cli/JsonText.h"
 #include "core/MessageReceiver.h"
 #include "core/ProgramOptions.h"
 
@@ -31,6 +32,7 @@ struct RunResult {
     uint64_t m_nErrors = 0;
     std::optional<uint8_t> m_finalStatus;
     std::optional<std::pair<int64_t, int64_t>> m_reason;  // WM_PROG_FAILED's pair
+    bool m_bConnected = false;                            // a device answered the attention byte
     Clock::time_point m_started;
     Clock::time_point m_ended;
 
@@ -45,8 +47,9 @@ struct RunResult {
     const char* OutcomeText() const;
     // Why a run failed, in a few words; empty otherwise.
     std::string ReasonText() const;
-    // One JSON object on one line, without the line end.
-    std::string Json() const;
+    // One JSON object on one line, without the line end; the run's fields
+    // follow those already in head.
+    std::string Json(CJsonObject head = {}) const;
 };
 
 }  // namespace quillon

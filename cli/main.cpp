@@ -11,8 +11,11 @@
 #include "cli/MultiPortRunner.h"
 #include "cli/PortList.h"
 #include "cli/ProgramRunner.h"
+#include "cli/StationReport.h"
 #include "core/Settings.h"
+#include "core/Sha256.h"
 #include "platform/CommandLineText.h"
+#include "platform/HostName.h"
 #include "settings/SettingsStore.h"
 
 using namespace quillon;
@@ -20,6 +23,31 @@ using namespace quillon;
 namespace {
 
 const char kApplicationName[] = "quillon-cli";
+
+// The station log names the image by its checksum, taken once the file has loaded.
+bool OpenStationLog(const std::string& path, const ProgramOptions& options, CStationLog& station)
+{
+    std::string error;
+    const std::string sha256 = FileSha256(options.m_strFirmwareFile, error);
+    if (sha256.empty()) {
+        std::fprintf(stderr, "Error: can't read the firmware file for its checksum: %s (%s)\n",
+                     options.m_strFirmwareFile.c_str(), error.c_str());
+        return false;
+    }
+    return station.Open(path, {HostName(), QUILLON_VERSION, sha256});
+}
+
+int Program(ProgramOptions& options, AppDiagnostics& diagnostics, const ConsoleOptions& console,
+            CResultFile& results, CStationLog& station)
+{
+    if (console.m_ports.empty() && !console.m_bRepeat)
+        return RunProgramming(options, diagnostics, results, station);
+    // A session on one port is a session on a list of one.
+    PortsRequest request{console.m_ports.empty() ? std::vector<int32_t>{options.m_nComPort} : console.m_ports,
+                         console.m_strVerboseLogFile, !console.m_ports.empty(), console.m_bRepeat,
+                         console.m_nRepeatCount};
+    return RunOnPorts(options, diagnostics, request, results, station);
+}
 
 // The loader's own path: settings in, file loaded, devices programmed, settings out.
 int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFileGiven,
@@ -44,9 +72,10 @@ int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFi
     if (const int code = LoadRememberedFile(options, fileNamed); code != 0) {
         return code;
     }
-    const int exitCode = console.m_ports.empty()
-                             ? RunProgramming(options, diagnostics, results)
-                             : RunOnPorts(options, diagnostics, {console.m_ports, console.m_strVerboseLogFile}, results);
+    CStationLog station;
+    if (!console.m_strStationLog.empty() && !OpenStationLog(console.m_strStationLog, options, station))
+        return kExitCommandLine;
+    const int exitCode = Program(options, diagnostics, console, results, station);
     SaveConsoleSettings(options, store);
     return exitCode;
 }
@@ -73,6 +102,9 @@ int main(int argc, char** argv)
     }
     if (console.m_bInfo) {
         return RunInfo(options);
+    }
+    if (!console.m_strStationReport.empty()) {
+        return RunStationReport(console.m_strStationReport);
     }
     const bool plainFileGiven = !FindFirstPlainArgument(arguments).empty();
     return RunLoader(options, diagnostics, plainFileGiven, console);

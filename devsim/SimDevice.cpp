@@ -25,6 +25,22 @@ constexpr int kExitDone = 0;
 constexpr int kExitError = 1;
 constexpr int kExitTimeout = 3;
 constexpr int kExitSignalBase = 128;
+// Internal only: the device hung up as asked, which ends a batch.
+constexpr int kExitHungUp = -1;
+
+// Between two devices of a batch the line is dead: what the loader sends is
+// lost, nothing answers. False when the device was stopped meanwhile.
+bool PowerOff(CDeviceLink& line, uint32_t gapMs)
+{
+    const int64_t on = MonotonicNanoseconds() + int64_t {gapMs} * kNsPerMs;
+    try {
+        while (line.Receive(on)) {
+        }
+    } catch (const SimStopped&) {
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -33,7 +49,6 @@ CSimDevice::CSimDevice(SimOptions options) : m_options(std::move(options))
     if (!m_options.m_strExpect.empty()) {
         m_expected = ReadExpectedFirmware(m_options.m_strExpect);
     }
-    m_nProductId = m_options.m_productId.value_or(m_expected ? m_expected->m_nProductId : 1);
 }
 
 int CSimDevice::Run()
@@ -48,15 +63,37 @@ int CSimDevice::Run()
     }
     std::printf("%s\n", pty.SlavePath().c_str());
     std::fflush(stdout);
+    if (!m_options.m_strJsonFile.empty()) {
+        std::ofstream(m_options.m_strJsonFile, std::ios::trunc);
+    }
 
-    SimReport report;
-    report.m_bHalfDuplex = m_options.m_bHalfDuplex;
-    report.m_nRecordsExpected = m_expected ? static_cast<uint32_t>(m_expected->m_records.size()) : m_options.m_nRecords;
-    CDeviceLink line(pty, signals, MonotonicNanoseconds() + int64_t {m_options.m_nTimeoutSeconds} * 1000 * kNsPerMs,
+    CDeviceLink line(pty, signals,
+                     MonotonicNanoseconds() + int64_t {SessionTimeoutSeconds(m_options)} * 1000 * kNsPerMs,
                      m_options.m_bPace);
+    for (uint32_t device = 1;; ++device) {
+        const int exitCode = PlayDevice(line, device);
+        if (exitCode == kExitHungUp) {
+            return kExitDone;
+        }
+        if (exitCode != kExitDone || device == m_options.m_nDevices) {
+            return exitCode;
+        }
+        if (!PowerOff(line, m_options.m_nGapMs)) {
+            return kExitDone;  // stopped while no device was on
+        }
+    }
+}
+
+int CSimDevice::PlayDevice(CDeviceLink& line, uint32_t device)
+{
+    const SimOptions options = OptionsForDevice(m_options, device);
+    SimReport report;
+    report.m_bHalfDuplex = options.m_bHalfDuplex;
+    report.m_nRecordsExpected = m_expected ? static_cast<uint32_t>(m_expected->m_records.size()) : options.m_nRecords;
     int exitCode = kExitDone;
+    bool ended = false;
     try {
-        Play(line, report);
+        ended = Play(line, options, report) == CBootloaderSide::Outcome::FinalStatusSent;
     } catch (const SimStopped& stop) {
         report.m_bTimedOut = stop.m_reason == SimStopped::Reason::Timeout;
         report.m_nSignal = stop.m_nSignal;
@@ -66,37 +103,39 @@ int CSimDevice::Run()
         exitCode = kExitError;
     }
     report.m_line = line.Line();
-    Publish(report);
-    return exitCode;
+    Publish(report, device);
+    // A hung-up line has no next device.
+    return ended || exitCode != kExitDone ? exitCode : kExitHungUp;
 }
 
-void CSimDevice::Play(CDeviceLink& link, SimReport& report)
+CBootloaderSide::Outcome CSimDevice::Play(CDeviceLink& link, const SimOptions& options, SimReport& report)
 {
+    const uint32_t productId = options.m_productId.value_or(m_expected ? m_expected->m_nProductId : 1);
     CModbusListener listener(report);
     CControllerSide controller(link, listener, report);
-    if (m_options.m_controllerAddress) {
-        controller.AwaitPassthrough(*m_options.m_controllerAddress);
+    if (options.m_controllerAddress) {
+        controller.AwaitPassthrough(*options.m_controllerAddress);
     }
-    if (m_options.m_resetCoilAddress) {
-        controller.AwaitReset(*m_options.m_resetCoilAddress, ResetFrameBaud(m_nProductId));
+    if (options.m_resetCoilAddress) {
+        controller.AwaitReset(*options.m_resetCoilAddress, ResetFrameBaud(productId));
     }
     BootloaderSetup setup;
-    setup.m_attentionResponse = m_options.m_attentionByte.value_or(AttentionResponseByte(m_nProductId));
-    setup.m_nRecordSize = m_expected ? m_expected->m_nRecordSize : m_options.m_nRecordSize;
+    setup.m_attentionResponse = options.m_attentionByte.value_or(AttentionResponseByte(productId));
+    setup.m_nRecordSize = m_expected ? m_expected->m_nRecordSize : options.m_nRecordSize;
     setup.m_nRecordCount = report.m_nRecordsExpected;
     setup.m_expected = m_expected;
     // The bootloader powers on when it is reached: at start, after the reset, or once passing through.
-    setup.m_nPowerOnNs = MonotonicNanoseconds() + int64_t {m_options.m_nPowerOnDelayMs} * kNsPerMs;
-    CBootloaderSide bootloader(link, listener, report, m_options, std::move(setup));
-    bootloader.Run();
+    setup.m_nPowerOnNs = MonotonicNanoseconds() + int64_t {options.m_nPowerOnDelayMs} * kNsPerMs;
+    CBootloaderSide bootloader(link, listener, report, options, std::move(setup));
+    return bootloader.Run();
 }
 
-void CSimDevice::Publish(const SimReport& report) const
+void CSimDevice::Publish(const SimReport& report, uint32_t device) const
 {
     // The file first: a caller that stopped reading standard output still gets it.
-    const std::string json = report.ToJson();
+    const std::string json = "{\"device\":" + std::to_string(device) + "," + report.ToJson().substr(1);
     if (!m_options.m_strJsonFile.empty()) {
-        std::ofstream out(m_options.m_strJsonFile, std::ios::trunc);
+        std::ofstream out(m_options.m_strJsonFile, std::ios::app);
         out << json << '\n';
         if (!out.flush()) {
             std::cerr << "quillon-devsim: cannot write " << m_options.m_strJsonFile << std::endl;

@@ -2,6 +2,7 @@
 #include "modbus/ModbusAddress.h"
 #include "platform/StrictNumber.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -45,10 +46,21 @@ const char* const kSimUsage =
     "  --controller ADDR             first be a Modbus controller at 9600 baud until the\n"
     "                                pass-through request [ADDR, 0x65] arrives\n"
     "  --reset-coil ADDR             wait for the reset frame ADDR 05 00 FF FF 00 first\n"
-    "  --timeout S                   give up after S seconds in total (120)\n"
-    "  --json FILE                   also write the JSON summary line to FILE\n"
+    "  --devices N                   play N devices one after another on the same line (1):\n"
+    "                                each is turned on --gap after the previous one's final\n"
+    "                                status, checks its own image and prints its own summary\n"
+    "  --gap MS                      how long the line stays dead between two devices (1000)\n"
+    "  --on-device K [options]       the device options that follow (up to the next\n"
+    "                                --on-device) apply to device K of the batch only, over\n"
+    "                                those given before the first --on-device; session options\n"
+    "                                (--devices, --gap, --link, --expect, --pace, --timeout,\n"
+    "                                --json) are not allowed there\n"
+    "  --timeout S                   give up after S seconds in total (120 per device)\n"
+    "  --json FILE                   also write the JSON summary lines to FILE\n"
     "  --help                        this text\n"
     "\n"
+    "One summary line per device, each with its number in the batch (\"device\").\n"
+    "A device that hangs up, withholds its final status or plays --chaos ends the batch.\n"
     "Exit codes: 0 final status sent (or hung up as asked), 3 overall timeout,\n"
     "1 bad arguments or another error, 128+N stopped by signal N before the end.\n";
 
@@ -155,7 +167,9 @@ const std::map<std::string, Handler>& ValueOptions()
         {"--deadline", [](SimOptions& o, const std::string& v) { o.m_nDeadlineMs = Decimal("--deadline", v, 10, 10000000); }},
         {"--controller", [](SimOptions& o, const std::string& v) { o.m_controllerAddress = ModbusAddress("--controller", v); }},
         {"--reset-coil", [](SimOptions& o, const std::string& v) { o.m_resetCoilAddress = ModbusAddress("--reset-coil", v); }},
-        {"--timeout", [](SimOptions& o, const std::string& v) { o.m_nTimeoutSeconds = Decimal("--timeout", v, 1, 1000000); }},
+        {"--timeout", [](SimOptions& o, const std::string& v) { o.m_timeoutSeconds = Decimal("--timeout", v, 1, 1000000); }},
+        {"--devices", [](SimOptions& o, const std::string& v) { o.m_nDevices = Decimal("--devices", v, 1, 1000000); }},
+        {"--gap", [](SimOptions& o, const std::string& v) { o.m_nGapMs = Decimal("--gap", v, 0, 3600000); }},
         {"--json", [](SimOptions& o, const std::string& v) { o.m_strJsonFile = v; }},
         {"--make-firmware", [](SimOptions& o, const std::string& v) { o.m_strMakeFirmware = v; }},
         {"--version", [](SimOptions& o, const std::string& v) { o.m_nMinorVersion = static_cast<uint16_t>(Decimal("--version", v, 0, 0xFFFF)); }},
@@ -174,11 +188,17 @@ const std::map<std::string, bool SimOptions::*>& FlagOptions()
     return flags;
 }
 
-}  // namespace
-
-SimOptions ParseSimOptions(const std::vector<std::string>& args)
+// Options that belong to the whole batch, never to one device of it.
+bool IsSessionOption(const std::string& name)
 {
-    SimOptions options;
+    static const char* const kSession[] = {"--devices", "--gap",          "--link", "--expect", "--pace",
+                                           "--timeout", "--json",         "--help", "--on-device",
+                                           "--make-firmware"};
+    return std::find(std::begin(kSession), std::end(kSession), name) != std::end(kSession);
+}
+
+void ApplySimOptions(SimOptions& options, const std::vector<std::string>& args)
+{
     for (size_t i = 0; i < args.size(); ++i) {
         const size_t equals = args[i].find('=');
         const std::string name = args[i].substr(0, equals);
@@ -195,7 +215,64 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args)
         }
         option->second(options, equals != std::string::npos ? args[i].substr(equals + 1) : args[++i]);
     }
+}
+
+// Splits off the --on-device sections: what comes before the first is the
+// session's, each section device K's.
+std::vector<std::string> TakeDeviceSections(const std::vector<std::string>& args, SimOptions& options)
+{
+    std::vector<std::string> common;
+    std::vector<std::string>* section = &common;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const size_t equals = args[i].find('=');
+        const std::string name = args[i].substr(0, equals);
+        if (name != "--on-device") {
+            if (section != &common && IsSessionOption(name)) {
+                throw CUsageError(name + " belongs to the whole batch, not to --on-device");
+            }
+            section->push_back(args[i]);
+            continue;
+        }
+        if (equals == std::string::npos && i + 1 >= args.size()) {
+            throw CUsageError("--on-device needs a device number");
+        }
+        const uint32_t device = Decimal("--on-device", equals != std::string::npos ? args[i].substr(equals + 1) : args[++i], 1);
+        section = &options.m_deviceOptions[device];
+    }
+    return common;
+}
+
+}  // namespace
+
+SimOptions ParseSimOptions(const std::vector<std::string>& args)
+{
+    SimOptions options;
+    ApplySimOptions(options, TakeDeviceSections(args, options));
+    for (const auto& [device, section] : options.m_deviceOptions) {
+        if (device > options.m_nDevices) {
+            throw CUsageError("--on-device " + std::to_string(device) + ": the batch has only " +
+                              std::to_string(options.m_nDevices) + " device(s)");
+        }
+        SimOptions checked = options;
+        ApplySimOptions(checked, section);  // rejects a bad value now, not mid-batch
+    }
     return options;
+}
+
+SimOptions OptionsForDevice(const SimOptions& session, uint32_t device)
+{
+    SimOptions options = session;
+    if (const auto section = session.m_deviceOptions.find(device); section != session.m_deviceOptions.end()) {
+        ApplySimOptions(options, section->second);
+    }
+    return options;
+}
+
+uint32_t SessionTimeoutSeconds(const SimOptions& options)
+{
+    constexpr uint64_t kPerDeviceSeconds = 120;
+    return options.m_timeoutSeconds.value_or(
+        static_cast<uint32_t>(std::min<uint64_t>(kPerDeviceSeconds * options.m_nDevices, UINT32_MAX)));
 }
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,8 +47,14 @@ struct SimOptions {
     uint32_t m_nDeadlineMs = 54000;  // the loader's response deadline, for --chaos
     std::optional<uint8_t> m_controllerAddress;
     std::optional<uint8_t> m_resetCoilAddress;
-    uint32_t m_nTimeoutSeconds = 120;
+    std::optional<uint32_t> m_timeoutSeconds;  // default: 120 per device
     std::string m_strJsonFile;
+
+    // --devices N --gap MS: a batch of devices one after another on the same
+    // line; --on-device K starts options that only device K plays.
+    uint32_t m_nDevices = 1;
+    uint32_t m_nGapMs = 1000;
+    std::map<uint32_t, std::vector<std::string>> m_deviceOptions;
 
     // --make-firmware
     std::string m_strMakeFirmware;
@@ -62,6 +69,13 @@ public:
 
 // Parses the arguments after the program name; throws CUsageError.
 SimOptions ParseSimOptions(const std::vector<std::string>& args);
+
+// What device (1 to m_nDevices) of a batch plays: the session's options with
+// its own --on-device section applied over them.
+SimOptions OptionsForDevice(const SimOptions& session, uint32_t device);
+
+// The whole batch's time limit.
+uint32_t SessionTimeoutSeconds(const SimOptions& options);
 
 extern const char* const kSimUsage;
 

@@ -4,7 +4,7 @@
 # the benchmark; it asserts nothing. With no part named every part runs and
 # the page is written from bench/benchmark.md.in, with the figures, the date
 # and the machine; the parts named are only printed.
-#   bash scripts/bench.sh [throughput turnaround line network silent memory]
+#   bash scripts/bench.sh [throughput turnaround line network silent station memory]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

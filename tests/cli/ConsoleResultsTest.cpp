@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/ConsoleOptions.h"
+#include "cli/FlatJsonReader.h"
 #include "cli/JsonText.h"
 #include "cli/MultiPortRunner.h"
 #include "cli/RunResult.h"
@@ -106,6 +107,62 @@ TEST(ConsoleOptions, PortsResultAndPerPortVerboseLog)
     std::vector<std::string> single = {"quillon-cli", "--verbose=run.log", "--result=r.json"};
     EXPECT_EQ(ExtractConsoleOptions(single).m_strVerboseLogFile, "");
     EXPECT_EQ(single, (std::vector<std::string>{"quillon-cli", "--verbose=run.log"}));
+}
+
+TEST(ConsoleOptions, RepeatCountsAndStationFiles)
+{
+    const struct {
+        std::string m_argument;
+        bool m_bRepeat;
+        uint64_t m_nCount;
+        bool m_bError;
+    } cases[] = {
+        {"--repeat", true, 0, false},   {"--repeat=25", true, 25, false}, {"--repeat=0", true, 0, true},
+        {"--repeat=x", true, 0, true},  {"--repeat=", true, 0, true},     {"--repeats", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_argument);
+        std::vector<std::string> arguments = {"quillon-cli", c.m_argument};
+        const ConsoleOptions options = ExtractConsoleOptions(arguments);
+        EXPECT_EQ(options.m_bRepeat, c.m_bRepeat);
+        EXPECT_EQ(options.m_nRepeatCount, c.m_nCount);
+        EXPECT_EQ(!options.m_strError.empty(), c.m_bError) << options.m_strError;
+    }
+    // A session on one port keeps its --verbose= file for all its devices.
+    std::vector<std::string> arguments = {"quillon-cli", "--repeat", "--verbose=run.log",
+                                          "--station-log=station.jsonl", "--station-report=old.jsonl"};
+    const ConsoleOptions options = ExtractConsoleOptions(arguments);
+    EXPECT_EQ(options.m_strVerboseLogFile, "run.log");
+    EXPECT_EQ(options.m_strStationLog, "station.jsonl");
+    EXPECT_EQ(options.m_strStationReport, "old.jsonl");
+    EXPECT_EQ(arguments, (std::vector<std::string>{"quillon-cli", "--verbose"}));
+}
+
+// What the result and station lines hold comes back as it went in; anything
+// that is not one whole flat object is refused.
+TEST(FlatJsonReader, ReadsBackWhatWasWritten)
+{
+    const std::string awkward = "say \"hi\" \\ tab\t nul" + std::string(1, '\0') + " Grüße 𝄞";
+    const auto members = ReadFlatJsonObject(CJsonObject()
+                                                .Add("text", awkward)
+                                                .Add("n", -12)
+                                                .AddRaw("pair", "[20,9]")
+                                                .AddRaw("none", "null")
+                                                .AddRaw("x", "4.095")
+                                                .Text());
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->at("text"), awkward);
+    EXPECT_EQ(members->at("n"), "-12");
+    EXPECT_EQ(members->at("pair"), "[20,9]");
+    EXPECT_EQ(members->at("none"), "null");
+    EXPECT_EQ(members->at("x"), "4.095");
+    EXPECT_EQ(ReadFlatJsonObject(R"({"s":"\ud834\udd1e \u00e9"})")->at("s"), "𝄞 é");
+
+    for (const char* broken : {"", "{", "{\"a\":1", "{\"a\":1}}", "{\"a\":\"open}", "{\"a\":{\"b\":1}}",
+                               "{\"a\":tru}", "{\"a\":1,}", "{\"a\":\"\\ud834\"}", "[1]", "{\"a\" 1}"}) {
+        SCOPED_TRACE(broken);
+        EXPECT_FALSE(ReadFlatJsonObject(broken));
+    }
 }
 
 TEST(MultiPortRunner, PerPortFileNames)

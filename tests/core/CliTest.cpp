@@ -36,7 +36,8 @@ TEST_F(CliTest, HelpGoesToStandardOutput)
     const auto result = Run({"-h", "-x"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind(UsageText() + "\nConsole options:\n", 0), 0u);
-    for (const char* option : {" --info ", " --list-ports ", " --ports=<n>,<n>,... ", " --result=<file> "})
+    for (const char* option : {" --info ", " --list-ports ", " --ports=<n>,<n>,... ", " --result=<file> ",
+                               " --repeat[=<n>] ", " --station-log=<file> ", " --station-report=<file> "})
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(std::ifstream(SettingsFile()).good());

@@ -52,6 +52,12 @@ public:
         return m_devices.at(comPort)->Summary(grace);
     }
 
+    // Every summary of a batch of devices (--devices), in order.
+    std::vector<std::string> DeviceSummariesOn(int comPort, Millis grace = Millis(5000))
+    {
+        return m_devices.at(comPort)->Summaries(grace);
+    }
+
     CChildProcess& Loader() { return *m_loader; }
     // The pseudo-terminal of the device on comPort (started before).
     const std::string& DevicePath(int comPort = kComPort) const { return m_devices.at(comPort)->Path(); }

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <sstream>
 #include <stdexcept>
 
 namespace quillon::test {
@@ -28,11 +29,28 @@ CSimulatedDevice::CSimulatedDevice(const std::vector<std::string>& options, cons
 
 std::string CSimulatedDevice::Summary(Millis grace)
 {
+    End(grace);
+    return LastLine(m_process.Stdout());
+}
+
+std::vector<std::string> CSimulatedDevice::Summaries(Millis grace)
+{
+    End(grace);
+    std::vector<std::string> lines;
+    std::istringstream out(m_process.Stdout());
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("{", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+void CSimulatedDevice::End(Millis grace)
+{
     if (m_process.Wait(grace) < 0) {
         m_process.Signal(SIGTERM);
         m_process.Wait(Millis(10000));
     }
-    return LastLine(m_process.Stdout());
 }
 
 }  // namespace quillon::test

@@ -19,8 +19,13 @@ public:
     // The device's last line, its summary; a device that does not end by
     // itself within `grace` is stopped with SIGTERM first.
     std::string Summary(Millis grace = Millis(5000));
+    // Every summary line, one per device of a batch (--devices), in order;
+    // ended as Summary does.
+    std::vector<std::string> Summaries(Millis grace = Millis(5000));
 
 private:
+    void End(Millis grace);
+
     CChildProcess m_process;
     std::string m_strPath;
 };
