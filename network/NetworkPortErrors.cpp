@@ -31,6 +31,30 @@ const char* DescribeNetworkPortError(int error)
         return "the network port is not open";
     case kNetworkPortNoSuchLine:
         return "RFC 2217 has no such line setting";
+    case kNetworkPortTlsUnknownIssuer:
+        return "the server's certificate was not issued by a trusted authority (the system's store, or ca=)";
+    case kNetworkPortTlsNameMismatch:
+        return "the server's certificate is for another name than the port's host";
+    case kNetworkPortTlsExpired:
+        return "the server's certificate has expired";
+    case kNetworkPortTlsNotYetValid:
+        return "the server's certificate is not valid yet";
+    case kNetworkPortTlsClientCertRefused:
+        return "the server refused our client certificate";
+    case kNetworkPortTlsClientCertRequired:
+        return "the server asks for a client certificate (cert= and key=)";
+    case kNetworkPortTlsNotTls:
+        return "the server does not speak TLS on this port";
+    case kNetworkPortTlsHandshakeFailed:
+        return "the TLS handshake with the server failed";
+    case kNetworkPortTlsBadCaFile:
+        return "the CA file (ca=) cannot be read as PEM certificates";
+    case kNetworkPortTlsBadClientCert:
+        return "the client certificate or its key (cert=, key=) cannot be read, or they do not match";
+    case kNetworkPortTlsKeyFileOpenToOthers:
+        return "the client key file (key=) may be read by other users: make it readable by its owner only (chmod 600)";
+    case kNetworkPortTlsBadCertificate:
+        return "the server's certificate is not valid";
     default:
         return nullptr;
     }

@@ -19,7 +19,20 @@ constexpr int kNetworkPortNoSuchLine = kNetworkPortErrorBase + 10;
 constexpr int kNetworkPortDataSizeRefused = kNetworkPortErrorBase + 11;
 constexpr int kNetworkPortParityRefused = kNetworkPortErrorBase + 12;
 constexpr int kNetworkPortStopSizeRefused = kNetworkPortErrorBase + 13;
-constexpr int kNetworkPortLastError = kNetworkPortStopSizeRefused;
+// What a TLS handshake refused, or what kept it from starting.
+constexpr int kNetworkPortTlsUnknownIssuer = kNetworkPortErrorBase + 14;
+constexpr int kNetworkPortTlsNameMismatch = kNetworkPortErrorBase + 15;
+constexpr int kNetworkPortTlsExpired = kNetworkPortErrorBase + 16;
+constexpr int kNetworkPortTlsNotYetValid = kNetworkPortErrorBase + 17;
+constexpr int kNetworkPortTlsClientCertRefused = kNetworkPortErrorBase + 18;
+constexpr int kNetworkPortTlsClientCertRequired = kNetworkPortErrorBase + 19;
+constexpr int kNetworkPortTlsNotTls = kNetworkPortErrorBase + 20;
+constexpr int kNetworkPortTlsHandshakeFailed = kNetworkPortErrorBase + 21;
+constexpr int kNetworkPortTlsBadCaFile = kNetworkPortErrorBase + 22;
+constexpr int kNetworkPortTlsBadClientCert = kNetworkPortErrorBase + 23;
+constexpr int kNetworkPortTlsKeyFileOpenToOthers = kNetworkPortErrorBase + 24;
+constexpr int kNetworkPortTlsBadCertificate = kNetworkPortErrorBase + 25;
+constexpr int kNetworkPortLastError = kNetworkPortTlsBadCertificate;
 
 // The text of one of these, or nullptr for any other number.
 const char* DescribeNetworkPortError(int error);
