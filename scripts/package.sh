@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_SANITIZE=OFF -DQUILLON_TESTS=OFF -DQUILLON_BENCH=OFF
+source scripts/lib/ccache.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_SANITIZE=OFF -DQUILLON_TESTS=OFF -DQUILLON_BENCH=OFF "${launcher[@]}"
 cmake --build build -j2
 (cd build && cpack -G DEB)
 ls -l build/quillon_*.deb
