@@ -1,7 +1,8 @@
 // Pictures of every page and of the Connect page after a run, for the
 // documentation (scripts/windows-screenshot.sh runs it on an X server, with a
-// device on QUILLON_TEST_PORT; skipped elsewhere). Each picture is the
-// wizard's window as the screen shows it, saved as a 24-bit bitmap.
+// device on QUILLON_TEST_PORT, and one that fails on QUILLON_TEST_FAILING_PORT;
+// skipped elsewhere). Each picture is the wizard's window as the screen shows
+// it, saved as a 24-bit bitmap.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,13 @@ void SaveWindowPicture(HWND window, const std::string& path)
     ReleaseDC(nullptr, screen);
 }
 
+// The page has drawn itself once the sheet has nothing left to paint.
+void SettleAndSave(CWizardProcess& wizard, const std::string& path)
+{
+    Sleep(1500);
+    SaveWindowPicture(wizard.Sheet(), path);
+}
+
 TEST(WizardTourTest, PicturesOfEveryPage)
 {
     const char* folder = std::getenv("QUILLON_TOUR_DIR");
@@ -55,9 +63,7 @@ TEST(WizardTourTest, PicturesOfEveryPage)
     CWizardProcess wizard("-v");
     const auto picture = [&](Page page, const std::string& name) {
         ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == page; }));
-        // The page has drawn itself once the sheet has nothing left to paint.
-        Sleep(1500);
-        SaveWindowPicture(wizard.Sheet(), std::string(folder) + "\\" + name + ".bmp");
+        SettleAndSave(wizard, std::string(folder) + "\\" + name + ".bmp");
     };
     picture(Page::Intro1, "warnings");
     wizard.PressNext();
@@ -71,6 +77,22 @@ TEST(WizardTourTest, PicturesOfEveryPage)
     picture(Page::Connect, "update");
     wizard.PressFinish();
     EXPECT_EQ(wizard.WaitForExit(), 0);
+}
+
+// A failed run with -v: the log and, beside it, the failure's picture.
+TEST(WizardTourTest, PictureOfAVerboseFailure)
+{
+    const char* folder = std::getenv("QUILLON_TOUR_DIR");
+    const char* port = std::getenv("QUILLON_TEST_FAILING_PORT");
+    const char* sample = std::getenv("QUILLON_TEST_SAMPLE");
+    if (folder == nullptr || port == nullptr || sample == nullptr)
+        GTEST_SKIP() << "takes pictures for scripts/windows-screenshot.sh";
+    ClearSettings();
+    CWizardProcess wizard(std::string("-v \"-f") + sample + "\" -p" + port);
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Enabled(wizard.FinishButton()); }, 120));
+    SettleAndSave(wizard, std::string(folder) + "\\verbose-failure.bmp");
+    wizard.PressFinish();
+    EXPECT_EQ(wizard.WaitForExit(), 127);
 }
 
 }  // namespace
