@@ -4,6 +4,7 @@
 
 #include "device/BaudRates.h"
 #include "modbus/ModbusAddress.h"
+#include "platform/CommandLineText.h"
 #include "platform/StrictNumber.h"
 
 namespace quillon {
@@ -16,23 +17,24 @@ struct RequestEntry {
     const char* name;
     ModbusRequestKind kind;
     ArgumentShape shape;
-    size_t maxCount;  // the most items one request carries: coils, registers or bytes
+    size_t minCount;  // the fewest items one request carries: coils, registers or bytes
+    size_t maxCount;  // the most
 };
 
 // The counts a Modbus frame of 256 bytes holds, as the protocol sets them.
 const RequestEntry kRequests[] = {
-    {"read-coils", ModbusRequestKind::ReadCoils, ArgumentShape::AddressCount, 2000},
-    {"read-inputs", ModbusRequestKind::ReadInputs, ArgumentShape::AddressCount, 2000},
-    {"read-holding", ModbusRequestKind::ReadHolding, ArgumentShape::AddressCount, 125},
-    {"read-input-registers", ModbusRequestKind::ReadInputRegisters, ArgumentShape::AddressCount, 125},
-    {"write-coil", ModbusRequestKind::WriteCoil, ArgumentShape::AddressBit, 1},
-    {"write-register", ModbusRequestKind::WriteRegister, ArgumentShape::AddressValue, 1},
-    {"write-coils", ModbusRequestKind::WriteCoils, ArgumentShape::AddressBits, 1968},
-    {"write-registers", ModbusRequestKind::WriteRegisters, ArgumentShape::AddressValues, 123},
-    {"echo", ModbusRequestKind::Echo, ArgumentShape::None, 0},
-    {"identify", ModbusRequestKind::Identify, ArgumentShape::None, 0},
-    // The slave address and the request without the CRC.
-    {"raw", ModbusRequestKind::Raw, ArgumentShape::HexBytes, 254},
+    {"read-coils", ModbusRequestKind::ReadCoils, ArgumentShape::AddressCount, 1, 2000},
+    {"read-inputs", ModbusRequestKind::ReadInputs, ArgumentShape::AddressCount, 1, 2000},
+    {"read-holding", ModbusRequestKind::ReadHolding, ArgumentShape::AddressCount, 1, 125},
+    {"read-input-registers", ModbusRequestKind::ReadInputRegisters, ArgumentShape::AddressCount, 1, 125},
+    {"write-coil", ModbusRequestKind::WriteCoil, ArgumentShape::AddressBit, 1, 1},
+    {"write-register", ModbusRequestKind::WriteRegister, ArgumentShape::AddressValue, 1, 1},
+    {"write-coils", ModbusRequestKind::WriteCoils, ArgumentShape::AddressBits, 1, 1968},
+    {"write-registers", ModbusRequestKind::WriteRegisters, ArgumentShape::AddressValues, 1, 123},
+    {"echo", ModbusRequestKind::Echo, ArgumentShape::None, 0, 0},
+    {"identify", ModbusRequestKind::Identify, ArgumentShape::None, 0, 0},
+    // The slave address, the function code and the data, without the CRC.
+    {"raw", ModbusRequestKind::Raw, ArgumentShape::HexBytes, 2, 254},
 };
 
 [[noreturn]] void Fail(const std::string& message)
@@ -40,23 +42,40 @@ const RequestEntry kRequests[] = {
     throw ModbusArgumentError(message);
 }
 
-// A number in decimal or with a 0x prefix in hex, at most `max`.
-uint64_t ParseNumber(const std::string& text, uint64_t max, const std::string& what)
+// A number in decimal or with a 0x prefix in hex, from `min` to `max`.
+uint64_t ParseNumber(const std::string& text, uint64_t min, uint64_t max, const std::string& what)
 {
+    const std::string range = " (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    if (text.empty()) {
+        Fail("no " + what + " given" + range);
+    }
     uint64_t value = 0;
     switch (ReadStrictNumber(text, NumberBase::DecimalOrHex, max, value)) {
-    case NumberRead::Ok: return value;
-    case NumberRead::NotANumber: Fail("bad " + what + " '" + text + "'");
+    case NumberRead::Ok: break;
+    case NumberRead::NotANumber: Fail("bad " + what + " '" + text + "'" + range);
     case NumberRead::TooLarge: Fail(what + " '" + text + "' is above " + std::to_string(max));
     }
+    if (value < min) {
+        Fail(what + " '" + text + "' is below " + std::to_string(min));
+    }
     return value;
+}
+
+// Every request waits for its answer, and a broadcast gets none.
+uint8_t CheckSlave(uint64_t slave)
+{
+    if (slave == static_cast<uint64_t>(kModbusBroadcastAddress)) {
+        Fail("slave address 0 is the broadcast, which no device answers (1 to " +
+             std::to_string(kMaxModbusDeviceAddress) + ")");
+    }
+    return static_cast<uint8_t>(slave);
 }
 
 uint8_t ParseHexByte(const std::string& text)
 {
     uint64_t value = 0;
     if (ReadStrictNumber(text, NumberBase::Hex, 0xFF, value) != NumberRead::Ok) {
-        Fail("bad hex byte '" + text + "'");
+        Fail("bad hex byte '" + text + "' (00 to FF)");
     }
     return static_cast<uint8_t>(value);
 }
@@ -104,16 +123,13 @@ bool ApplyOption(const std::string& arg, ModbusCommand& command, OptionState& st
     if (arg == "--help" || arg == "-h") {
         command.help = true;
     } else if (TakeValue(arg, "-p", value)) {
-        command.port = static_cast<int>(ParseNumber(value, 255, "port number"));
-        if (command.port == 0) {
-            Fail("port number must be 1 or more");
-        }
+        command.port = static_cast<int>(ParseNumber(value, 1, 255, "port number"));
         state.portGiven = true;
     } else if (TakeValue(arg, "-a", value)) {
-        command.slave = static_cast<uint8_t>(ParseNumber(value, kMaxModbusDeviceAddress, "slave address"));
+        command.slave = CheckSlave(ParseNumber(value, 0, kMaxModbusDeviceAddress, "slave address"));
         state.slaveGiven = true;
     } else if (TakeValue(arg, "--baud=", value)) {
-        command.baud = static_cast<uint32_t>(ParseNumber(value, 1000000, "baud rate"));
+        command.baud = static_cast<uint32_t>(ParseNumber(value, 50, 1000000, "baud rate"));
         if (!IsKnownBaudRate(command.baud)) {
             Fail("baud rate '" + value + "' is none of the standard rates from 50 to 1000000");
         }
@@ -124,13 +140,11 @@ bool ApplyOption(const std::string& arg, ModbusCommand& command, OptionState& st
     } else if (arg == "--ascii") {
         command.ascii = true;
     } else if (TakeValue(arg, "--timeout=", value)) {
-        command.timeoutMs = static_cast<uint32_t>(ParseNumber(value, 600000, "time-out"));
-        if (command.timeoutMs == 0) {
-            Fail("time-out must be above 0 ms");
-        }
+        command.timeoutMs = static_cast<uint32_t>(ParseNumber(value, 1, 600000, "time-out"));
     } else if (TakeValue(arg, "--retries=", value)) {
-        command.retries = static_cast<uint16_t>(ParseNumber(value, 65535, "retries"));
-    } else if (arg.size() > 1 && arg[0] == '-') {
+        command.retries = static_cast<uint16_t>(ParseNumber(value, 0, 65535, "retries"));
+    } else if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]))) {
+        // A negative number is a request's argument, refused there with its range.
         Fail("unknown option '" + arg + "'");
     } else {
         return false;
@@ -140,7 +154,7 @@ bool ApplyOption(const std::string& arg, ModbusCommand& command, OptionState& st
 
 uint16_t ParseWord(const std::string& text, const char* what)
 {
-    return static_cast<uint16_t>(ParseNumber(text, 0xFFFF, what));
+    return static_cast<uint16_t>(ParseNumber(text, 0, 0xFFFF, what));
 }
 
 void RequireCount(const RequestEntry& request, const std::vector<std::string>& args, size_t min,
@@ -151,14 +165,14 @@ void RequireCount(const RequestEntry& request, const std::vector<std::string>& a
     }
 }
 
-// The items of one request: 1 to what its frame holds, and not past the
-// last address.
+// The items of one request: what its frame holds, and not past the last
+// address.
 void RequireItems(const RequestEntry& request, const ModbusCommand& command, size_t count)
 {
-    const std::string limit = std::to_string(request.maxCount);
-    if (count == 0 || count > request.maxCount) {
-        Fail(std::string(request.name) + " takes 1 to " + limit + (request.maxCount == 1 ? " item" : " items") +
-             ", not " + std::to_string(count));
+    if (count < request.minCount || count > request.maxCount) {
+        Fail(std::string(request.name) + " takes " + std::to_string(request.minCount) + " to " +
+             std::to_string(request.maxCount) + (request.maxCount == 1 ? " item" : " items") + ", not " +
+             std::to_string(count));
     }
     if (request.kind != ModbusRequestKind::Raw && command.address + count - 1 > 0xFFFF) {
         Fail("address " + std::to_string(command.address) + " and " + std::to_string(count) +
@@ -178,6 +192,10 @@ void ParseRequestArguments(const RequestEntry& request, const std::vector<std::s
         RequireItems(request, command, args.size());
         for (const std::string& arg : args) {
             command.bytes.push_back(ParseHexByte(arg));
+        }
+        if (!IsModbusDeviceAddress(command.bytes[0])) {
+            Fail("the first raw byte is the slave address, " + std::to_string(kMinModbusDeviceAddress) + " to " +
+                 std::to_string(kMaxModbusDeviceAddress) + " (0 is the broadcast, which no device answers)");
         }
         return;
     case ArgumentShape::AddressCount:
@@ -199,7 +217,7 @@ void ParseRequestArguments(const RequestEntry& request, const std::vector<std::s
                       request.shape == ArgumentShape::AddressBits;
     command.address = ParseWord(args[0], "address");
     for (size_t i = 1; i < args.size(); ++i) {
-        command.values.push_back(bits ? static_cast<uint16_t>(ParseNumber(args[i], 1, "coil state"))
+        command.values.push_back(bits ? static_cast<uint16_t>(ParseNumber(args[i], 0, 1, "coil state"))
                                       : ParseWord(args[i], "value"));
     }
     RequireItems(request, command, command.values.size());
@@ -216,20 +234,6 @@ const RequestEntry& FindRequest(const std::string& name)
     Fail("unknown request '" + name + "'");
 }
 
-// "-p 3" and "-a 1" read as "-p3" and "-a1", as quillon-cli reads them: the
-// value is the next argument when that one is a number.
-std::vector<std::string> GluedValues(const std::vector<std::string>& args)
-{
-    std::vector<std::string> glued;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const bool takesNext = (args[i] == "-p" || args[i] == "-a") && i + 1 < args.size() &&
-                               !args[i + 1].empty() && std::isdigit(static_cast<unsigned char>(args[i + 1][0]));
-        glued.push_back(takesNext ? args[i] + args[i + 1] : args[i]);
-        i += takesNext ? 1 : 0;
-    }
-    return glued;
-}
-
 }  // namespace
 
 ModbusCommand ParseModbusArguments(const std::vector<std::string>& args)
@@ -237,7 +241,12 @@ ModbusCommand ParseModbusArguments(const std::vector<std::string>& args)
     ModbusCommand command;
     OptionState state;
     std::vector<std::string> words;
-    for (const std::string& arg : GluedValues(args)) {
+    // The same Linux habits as quillon-cli: "-p 3" and "-a 1" read as "-p3"
+    // and "-a1" (the joining expects the program's name first).
+    std::vector<std::string> line{"quillon-modbus"};
+    line.insert(line.end(), args.begin(), args.end());
+    line = JoinOptionValues(line);
+    for (const std::string& arg : std::vector<std::string>(line.begin() + 1, line.end())) {
         if (!ApplyOption(arg, command, state)) {
             words.push_back(arg);
         }

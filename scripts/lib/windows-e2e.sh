@@ -165,11 +165,18 @@ wizard_run() {
 wizard_run SuccessfulUpdate 11
 if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard: image matched"; else fail "wizard: image not matched: $wizard_device"; fi
 wizard_run DeviceReportsFailure 12 --final-status 9A
+# The -v verdict beside the log, at 96 and at 192 dpi (Wine reads LogPixels
+# when a process starts).
+for dpi in 96 192; do
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  QUILLON_TEST_DPI=$dpi wizard_run VerboseFailureShowsThePictureBesideTheLog 15 --final-status 9A
+done
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 # Slow answers keep the transfer going while the question is asked twice.
 wizard_run CancelDuringTheTransferAsksFirst 13 --response-delay 60
 wizard_run CloseAfterEndsTheWizardWithTheOutcome 14
 if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard --closeafter: image matched"; else fail "wizard --closeafter: image not matched: $wizard_device"; fi
-rm -f "$dosdevices"/com1[1-4]
+rm -f "$dosdevices"/com1[1-5]
 
 echo "== Programming through ser2net: rfc2217:// on COM9, named in the Ports key"
 if [ -x /usr/sbin/ser2net ]; then

@@ -142,36 +142,91 @@ TEST(CliArguments, BadArgumentsExitTwoWithUsage)
     }
 }
 
-// Numbers a request or the line cannot take are refused before the port
-// opens (COM3 names no device here: opening it would exit 1), naming the limit.
+// Every argument a request or the line cannot take is refused before
+// anything is sent, exit status 2, the limit named: a device on the port
+// would see any byte that went out.
 TEST(CliArguments, ArgumentsPastTheirLimitsAreRefusedUpFront)
 {
+    PtyPair line;
+    ComBinding binding(kCliCom, line.SlavePath());
     const struct {
         std::vector<std::string> args;
-        const char* limit;
+        const char* message;
     } cases[] = {
-        {{"read-holding", "0", "126"}, "read-holding takes 1 to 125 items, not 126"},
-        {{"read-input-registers", "0", "0"}, "read-input-registers takes 1 to 125 items, not 0"},
-        {{"read-coils", "0", "2001"}, "read-coils takes 1 to 2000 items, not 2001"},
-        {{"read-holding", "65535", "2"}, "go past the last address, 65535"},
-        {{"write-registers", "0xFFFF", "1", "2"}, "go past the last address, 65535"},
-        {{"--baud=1234", "echo"}, "baud rate '1234' is none of the standard rates from 50 to 1000000"},
-        {{"--baud=2000000", "echo"}, "baud rate '2000000' is above 1000000"},
+        {{"-p", "203", "-a", "1", "read-holding", "0", "0"}, "read-holding takes 1 to 125 items, not 0"},
+        {{"-p", "203", "-a", "1", "read-holding", "0", "126"}, "read-holding takes 1 to 125 items, not 126"},
+        {{"-p203", "-a1", "read-input-registers", "0", "0"}, "read-input-registers takes 1 to 125 items, not 0"},
+        {{"-p203", "-a1", "read-coils", "0", "2001"}, "read-coils takes 1 to 2000 items, not 2001"},
+        {{"-p203", "-a1", "read-inputs", "0", "0"}, "read-inputs takes 1 to 2000 items, not 0"},
+        {{"-p203", "-a1", "read-holding", "65535", "2"}, "address 65535 and 2 items go past the last address, 65535"},
+        {{"-p203", "-a1", "write-registers", "0xFFFF", "1", "2"}, "go past the last address, 65535"},
+        {{"-p203", "-a1", "write-coils", "65535", "1", "1"}, "go past the last address, 65535"},
+        {{"-p203", "-a1", "read-holding", "-1", "2"}, "bad address '-1' (0 to 65535)"},
+        {{"-p203", "-a1", "read-holding", "65536", "2"}, "address '65536' is above 65535"},
+        {{"-p203", "-a1", "read-holding", "0", "x"}, "bad count 'x' (0 to 65535)"},
+        {{"-p203", "-a1", "write-coil", "0", "2"}, "coil state '2' is above 1"},
+        {{"-p203", "-a1", "write-register", "0", "65536"}, "value '65536' is above 65535"},
+        {{"-p203", "raw", "01"}, "raw takes 2 to 254 items, not 1"},
+        {{"-p203", "raw", "00", "03", "00", "00", "00", "01"}, "the first raw byte is the slave address, 1 to 247"},
+        {{"-p203", "raw", "F8", "03", "00", "00", "00", "01"}, "the first raw byte is the slave address, 1 to 247"},
+        {{"-p203", "raw", "01", "100"}, "bad hex byte '100' (00 to FF)"},
+        {{"-p203", "-a0", "read-holding", "0", "1"}, "slave address 0 is the broadcast, which no device answers (1 to 247)"},
+        {{"-p203", "-a", "248", "echo"}, "slave address '248' is above 247"},
+        {{"-p", "-3", "-a1", "echo"}, "bad port number '-3' (1 to 255)"},
+        {{"-p0", "-a1", "echo"}, "port number '0' is below 1"},
+        {{"-p", "256", "-a1", "echo"}, "port number '256' is above 255"},
+        {{"-p", "-a1", "echo"}, "no port number given (1 to 255)"},
+        {{"-p203", "-a", "echo"}, "no slave address given (0 to 247)"},
+        {{"-p203", "-a1", "--baud=1234", "echo"}, "baud rate '1234' is none of the standard rates from 50 to 1000000"},
+        {{"-p203", "-a1", "--baud=2000000", "echo"}, "baud rate '2000000' is above 1000000"},
+        {{"-p203", "-a1", "--baud=0", "echo"}, "baud rate '0' is below 50"},
+        {{"-p203", "-a1", "--parity=mark", "echo"}, "bad parity 'mark' (none, odd or even)"},
+        {{"-p203", "-a1", "--stop=1.5", "echo"}, "bad stop bits '1.5' (1 or 2)"},
+        {{"-p203", "-a1", "--timeout=0", "echo"}, "time-out '0' is below 1"},
+        {{"-p203", "-a1", "--timeout=600001", "echo"}, "time-out '600001' is above 600000"},
+        {{"-p203", "-a1", "--retries=65536", "echo"}, "retries '65536' is above 65535"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args{"-p", "3", "-a", "1"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const ChildResult result = RunCli(args);
-        SCOPED_TRACE(c.limit);
+        const ChildResult result = RunCli(c.args);
+        SCOPED_TRACE(c.message);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find(c.limit), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
     }
-    std::vector<std::string> values{"-p3", "-a1", "write-registers", "0"};
+    std::vector<std::string> values{"-p203", "-a1", "write-registers", "0"};
     values.insert(values.end(), 124, "1");
     EXPECT_NE(RunCli(values).err.find("write-registers takes 1 to 123 items, not 124"), std::string::npos);
-    std::vector<std::string> bytes{"-p3", "raw"};
-    bytes.insert(bytes.end(), 255, "00");
-    EXPECT_NE(RunCli(bytes).err.find("raw takes 1 to 254 items, not 255"), std::string::npos);
+    std::vector<std::string> coils{"-p203", "-a1", "write-coils", "0"};
+    coils.insert(coils.end(), 1969, "1");
+    EXPECT_NE(RunCli(coils).err.find("write-coils takes 1 to 1968 items, not 1969"), std::string::npos);
+    std::vector<std::string> bytes{"-p203", "raw"};
+    bytes.insert(bytes.end(), 255, "01");
+    EXPECT_NE(RunCli(bytes).err.find("raw takes 2 to 254 items, not 255"), std::string::npos);
+    EXPECT_TRUE(line.ReadPending().empty());
+}
+
+// The largest requests of each kind go through to the libmodbus server.
+TEST(CliArguments, RequestsAtTheirLimitsGoThrough)
+{
+    ModbusServer server(kCliCom);
+    std::vector<std::string> registers{"-p203", "-a1", "write-registers", "0"};
+    registers.insert(registers.end(), 123, "7");
+    const ChildResult written = RunCli(registers);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    const ChildResult read = RunCli({"-p", "203", "-a", "1", "read-holding", "0", "125"});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.out.find("\n122 7\n123 223\n124 224\n"), std::string::npos) << read.out;
+    const ChildResult raw = RunCli({"-p203", "raw", "01", "08", "00", "00", "12", "34"});
+    EXPECT_EQ(raw.exitCode, 0) << raw.err;
+    EXPECT_EQ(raw.out, "01 08 00 00 12 34\n");
+}
+
+TEST(CliArguments, TheHighestSlaveAddressGoesThrough)
+{
+    ModbusServer server(kCliCom, {"--slave=247"});
+    const ChildResult result = RunCli({"-p", "203", "-a", "247", "read-holding", "199", "1"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "199 299\n");
 }
 
 // The port and the address may come as the next argument, as quillon-cli takes them.
@@ -183,7 +238,7 @@ TEST(CliArguments, PortAndAddressAsTheNextArgument)
     EXPECT_EQ(result.out, "5 105\n");
 }
 
-TEST(CliArguments, HelpExplainsEveryRequest)
+TEST(CliArguments, HelpExplainsEveryOptionAndRequest)
 {
     const ChildResult result = RunCli({"--help"});
     EXPECT_EQ(result.exitCode, 0);
@@ -192,6 +247,11 @@ TEST(CliArguments, HelpExplainsEveryRequest)
           "write-register ", "write-coils", "write-registers", "echo", "identify", "raw"}) {
         EXPECT_NE(result.out.find(request), std::string::npos) << request;
     }
+    for (const char* option : {"-p<n>, -p <n>", "-a<slave>, -a <slave>", "--baud=<n>", "--parity=<p>",
+                               "--stop=1|2", "--ascii", "--timeout=<ms>", "--retries=<n>", "-h, --help"}) {
+        EXPECT_NE(result.out.find(std::string("\n  ") + option), std::string::npos) << option;
+    }
+    EXPECT_EQ(RunCli({"-h"}).out, result.out);
 }
 
 TEST(CliArguments, MissingPortExitsOneWithTheReason)

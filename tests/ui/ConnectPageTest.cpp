@@ -2,6 +2,7 @@
 // the progress bar, exit codes, closing, Back, the cancel question and the
 // clipboard.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QProgressBar>
@@ -240,6 +241,65 @@ private slots:
         // The close box needs no question either.
         wizard.sheet->close();
         QVERIFY(!wizard.sheet->isVisible());
+    }
+
+    // With -v the verdict's picture stands beside the log and covers none of
+    // its lines, at the dialog font of a 96 and of a 192 dpi screen.
+    void verdictPictureStandsBesideTheLog_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<uint32_t>("outcome");
+        QTest::addColumn<QString>("picture");
+        for (const int dpi : {96, 192}) {
+            QTest::addRow("failure at %d dpi", dpi) << dpi << WM_PROG_FAILED << QStringLiteral("failure1014");
+            QTest::addRow("success at %d dpi", dpi) << dpi << WM_PROG_SUCCEEDED << QStringLiteral("success1015");
+        }
+    }
+
+    void verdictPictureStandsBesideTheLog()
+    {
+        QFETCH(int, dpi);
+        QFETCH(uint32_t, outcome);
+        QFETCH(QString, picture);
+        CScratch scratch;
+        // The dialog font as a screen of that density draws it, from the start.
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPixelSize(qRound(before.pointSizeF() * dpi / 72.0));
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
+        SheetFixture wizard(Controller(scratch));
+        wizard.diagnostics.m_nVerbosity = 1;
+        auto* page = new CWizConnect(&wizard.options, wizard.diagnostics, wizard.runs.Factory());
+        wizard.sheet->AddPage(page);
+        wizard.sheet->show();
+        HandlePosted();
+        for (int i = 0; i < 30; ++i)
+            wizard.runs.Log("* Error: KT device programming was not successful (line " + std::to_string(i) + ")");
+        wizard.runs.Post(outcome, 0, 1);
+        HandlePosted();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.sheet.get()));
+        QWidget* log = wizard.Child<QWidget>("log1007");
+        QWidget* shown = wizard.Child<QWidget>(qPrintable(picture));
+        QVERIFY(wizard.Shown("log1007"));
+        QVERIFY(wizard.Shown(qPrintable(picture)));
+        const auto onPage = [page](QWidget* control) {
+            return QRect(control->mapTo(page, QPoint(0, 0)), control->size());
+        };
+        const QRect logArea = onPage(log);
+        // The picture's drawing, without the margin above it.
+        const QRect pictureArea = onPage(shown).marginsRemoved(shown->contentsMargins());
+        QVERIFY2(!logArea.intersects(pictureArea), qPrintable(QStringLiteral("log %1,%2 %3x%4, picture %5,%6 %7x%8")
+                                                                 .arg(logArea.x()).arg(logArea.y())
+                                                                 .arg(logArea.width()).arg(logArea.height())
+                                                                 .arg(pictureArea.x()).arg(pictureArea.y())
+                                                                 .arg(pictureArea.width()).arg(pictureArea.height())));
+        // Side by side: the picture right of the list, both on the page, the
+        // list keeping most of the width.
+        QVERIFY(pictureArea.left() > logArea.right());
+        QVERIFY(page->rect().contains(logArea) && page->rect().contains(pictureArea));
+        QVERIFY(logArea.width() > 2 * pictureArea.width());
+        QVERIFY(pictureArea.top() >= logArea.top() && pictureArea.bottom() <= logArea.bottom());
     }
 
     void closeAfterEndsTheWizardAtTheOutcome_data()

@@ -1,5 +1,6 @@
 // The wizard window: buttons, titles, keyboard, and the stored placement.
 
+#include <QLayout>
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
@@ -113,6 +114,47 @@ private slots:
         QCOMPARE(again.sheet->geometry(), moved);
     }
 
+    // A window once shrunk below what its pages need opens at their minimum,
+    // where it was, and not clipped; a side above the minimum is kept.
+    void placementSmallerThanThePagesOpensAtTheMinimum_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<bool>("low");
+        QTest::newRow("360 x 50") << true << true;
+        QTest::newRow("too low only") << false << true;
+        QTest::newRow("too narrow only") << true << false;
+    }
+
+    void placementSmallerThanThePagesOpensAtTheMinimum()
+    {
+        QFETCH(bool, narrow);
+        QFETCH(bool, low);
+        CScratch scratch;
+        Wizard wizard;
+        // The pages' own size, from their dialog units.
+        const QSize minimum = wizard.sheet->sizeHint();
+        const QSize stored(narrow ? 360 : minimum.width() + 40, low ? 50 : minimum.height() + 30);
+        WindowPlacement placement;
+        placement.m_normal = QRect(QPoint(40, 30), stored);
+        CSettingsStore store("quillon-uitest");
+        QVERIFY(StorePlacement(store, placement.ToRecord()));
+        wizard.sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.sheet.get()));
+        const QRect opened = wizard.sheet->geometry();
+        QCOMPARE(opened.topLeft(), QPoint(40, 30));
+        QCOMPARE(opened.size(), stored.expandedTo(minimum));
+        // Nor can the operator shrink it below that again.
+        QCOMPARE(wizard.sheet->minimumSize(), minimum);
+        // Every control of the page lies inside the window.
+        QWidget* page = wizard.sheet->currentPage();
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(page))
+                continue;
+            const QRect inWindow(control->mapTo(wizard.sheet.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(wizard.sheet->rect().contains(inWindow), qPrintable(control->objectName()));
+        }
+    }
+
     void placementOfAnotherSizeIsIgnored()
     {
         CScratch scratch;
@@ -163,7 +205,7 @@ private slots:
         QFETCH(QRect, stored);
         QFETCH(QRect, placed);
         const QList<QRect> screens{QRect(0, 0, 1280, 1000), QRect(1280, 0, 1024, 768)};
-        QCOMPARE(PullOntoScreen(stored, screens), placed);
+        QCOMPARE(FitPlacement(stored, QSize(300, 200), screens), placed);
     }
 };
 

@@ -54,6 +54,39 @@ TEST(PlacementRecordTest, OffScreenPlacementsArePulledBack)
     EXPECT_EQ(PullOntoScreen({5000, 0, 5100, 100}, {}), (PlacementRect{5000, 0, 5100, 100}));
 }
 
+TEST(PlacementRecordTest, PlacementsOpenBetweenTheMinimumAndTheMaximum)
+{
+    const std::vector<PlacementRect> screens{{0, 0, 1920, 1040}};
+    const PlacementSize minimum{500, 360};
+    const PlacementSize any{1 << 20, 1 << 20};
+    const struct {
+        PlacementRect normal;
+        PlacementSize maximum;
+        PlacementRect expected;
+    } cases[] = {
+        // Shrunk to 360 x 50 once: the minimum, at the same corner.
+        {{100, 80, 460, 130}, any, {100, 80, 600, 440}},
+        // One side below the minimum, the other kept.
+        {{100, 80, 900, 200}, any, {100, 80, 900, 440}},
+        {{100, 80, 300, 900}, any, {100, 80, 600, 900}},
+        // Large enough: unchanged.
+        {{100, 80, 900, 700}, any, {100, 80, 900, 700}},
+        // A window of fixed size keeps it, whatever was stored.
+        {{100, 80, 460, 130}, minimum, {100, 80, 600, 440}},
+        {{100, 80, 1100, 900}, minimum, {100, 80, 600, 440}},
+        // Grown past the screen's edge with its title bar still on the
+        // screen: left where it is, as any window that can be dragged back.
+        {{1700, 900, 1800, 950}, any, {1700, 900, 2200, 1260}},
+        // Off every screen and too small: on the screen, at the minimum.
+        {{5000, 200, 5010, 210}, any, {1420, 200, 1920, 560}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitPlacement(c.normal, minimum, c.maximum, screens), c.expected)
+            << c.normal.m_nLeft << "," << c.normal.m_nTop << " " << c.normal.Width() << "x" << c.normal.Height();
+    // Off a screen smaller than the minimum: the minimum from its corner.
+    EXPECT_EQ(FitPlacement({5000, 50, 5050, 100}, minimum, any, {{0, 0, 400, 300}}), (PlacementRect{0, 0, 500, 360}));
+}
+
 TEST(PlacementRecordTest, StoredPlacementIsReadOnlyWhenWhole)
 {
     test::CTempDir dir;

@@ -114,4 +114,17 @@ PlacementRect PullOntoScreen(const PlacementRect& normal,
     return {left, top, left + width, top + height};
 }
 
+PlacementRect FitPlacement(const PlacementRect& normal, const PlacementSize& minimum,
+                           const PlacementSize& maximum, const std::vector<PlacementRect>& workAreas)
+{
+    const int32_t width =
+        std::clamp(normal.Width(), minimum.m_nWidth, std::max(minimum.m_nWidth, maximum.m_nWidth));
+    const int32_t height =
+        std::clamp(normal.Height(), minimum.m_nHeight, std::max(minimum.m_nHeight, maximum.m_nHeight));
+    const PlacementRect pulled =
+        PullOntoScreen({normal.m_nLeft, normal.m_nTop, normal.m_nLeft + width, normal.m_nTop + height}, workAreas);
+    return {pulled.m_nLeft, pulled.m_nTop, pulled.m_nLeft + std::max(pulled.Width(), minimum.m_nWidth),
+            pulled.m_nTop + std::max(pulled.Height(), minimum.m_nHeight)};
+}
+
 }  // namespace quillon

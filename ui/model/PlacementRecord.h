@@ -24,6 +24,11 @@ struct PlacementRect {
     bool operator==(const PlacementRect& other) const;
 };
 
+struct PlacementSize {
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+};
+
 struct PlacementRecord {
     enum ShowState : int32_t { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3 };
 
@@ -56,5 +61,12 @@ bool StorePlacement(CSettingsStore& store, const PlacementRecord& record);
 // screens' work areas, the primary one first.
 PlacementRect PullOntoScreen(const PlacementRect& normal,
                              const std::vector<PlacementRect>& workAreas);
+
+// Where a stored rectangle opens: each side at least the pages' minimum (a
+// window once shrunk below it would open with its pages cut off) and at most
+// the maximum, then pulled onto a screen; a screen smaller than the minimum
+// still gets the minimum. The top left corner stays where it was when it can.
+PlacementRect FitPlacement(const PlacementRect& normal, const PlacementSize& minimum,
+                           const PlacementSize& maximum, const std::vector<PlacementRect>& workAreas);
 
 }  // namespace quillon

@@ -189,23 +189,26 @@ void CPropertySheetMainWindow::setVisible(bool visible)
 {
     if (visible && !m_bPlacementApplied) {
         m_bPlacementApplied = true;
-        // The pages' own size; Qt's first guess would ask the wrapped texts
-        // for far more height than they need.
-        resize(sizeHint());
-        ApplyStoredPlacement();
+        // The pages' own size, built from their dialog units, is the least
+        // that shows them whole; Qt's first guess would ask the wrapped texts
+        // for far more height than they need, and its minimum lets the window
+        // shrink until the pages are cut off.
+        const QSize pages = sizeHint();
+        setMinimumSize(pages);
+        resize(pages);
+        ApplyStoredPlacement(pages);
     }
     QWizard::setVisible(visible);
 }
 
-void CPropertySheetMainWindow::ApplyStoredPlacement()
+void CPropertySheetMainWindow::ApplyStoredPlacement(const QSize& minimum)
 {
     const std::optional<PlacementRecord> record = ReadStoredPlacement(m_store);
     if (!record)
         return;
     const WindowPlacement placement = WindowPlacement::FromRecord(*record);
-    const QRect normal = PullOntoScreen(placement.m_normal, AvailableScreens());
     // The stored rectangle is the client area, as normalGeometry gives it.
-    setGeometry(QRect(normal.topLeft(), normal.size().expandedTo(minimumSizeHint())));
+    setGeometry(FitPlacement(placement.m_normal, minimum, AvailableScreens()));
     // A window that was minimised opens normally: minimised, the operator
     // would not see that the loader is waiting.
     if (placement.m_nShowCmd == WindowPlacement::kShowMaximized)

@@ -50,7 +50,7 @@ private:
     void OnPageShown(int id);
     void ShowButtons();
     void OnFinish();
-    void ApplyStoredPlacement();
+    void ApplyStoredPlacement(const QSize& minimum);
     void StorePlacement();
 
     CSettingsStore& m_store;

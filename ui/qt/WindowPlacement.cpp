@@ -1,5 +1,6 @@
 #include "ui/qt/WindowPlacement.h"
 
+#include <QWidget>
 #include <vector>
 
 namespace quillon {
@@ -34,12 +35,14 @@ WindowPlacement WindowPlacement::FromRecord(const PlacementRecord& record)
     return placement;
 }
 
-QRect PullOntoScreen(const QRect& normal, const QList<QRect>& screens)
+QRect FitPlacement(const QRect& normal, const QSize& minimum, const QList<QRect>& screens)
 {
     std::vector<PlacementRect> areas;
     for (const QRect& screen : screens)
         areas.push_back(FromQRect(screen));
-    return ToQRect(PullOntoScreen(FromQRect(normal), areas));
+    const PlacementSize least{minimum.width(), minimum.height()};
+    const PlacementSize most{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return ToQRect(FitPlacement(FromQRect(normal), least, most, areas));
 }
 
 }  // namespace quillon

@@ -1,10 +1,11 @@
 #pragma once
 // The stored window placement in Qt's terms: the 44-byte record of
 // ui/model/PlacementRecord.h with its rectangle as a QRect (the window's
-// normal geometry), and its pull back onto the screens.
+// normal geometry), and where it opens.
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 
 #include "ui/model/PlacementRecord.h"
@@ -24,7 +25,8 @@ struct WindowPlacement {
     static WindowPlacement FromRecord(const PlacementRecord& record);
 };
 
-// PullOntoScreen of the placement record with Qt's rectangles.
-QRect PullOntoScreen(const QRect& normal, const QList<QRect>& screens);
+// FitPlacement of the placement record with Qt's rectangles, at least
+// `minimum` and without a maximum.
+QRect FitPlacement(const QRect& normal, const QSize& minimum, const QList<QRect>& screens);
 
 }  // namespace quillon

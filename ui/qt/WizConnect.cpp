@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/model/ConnectPageLayout.h"
 #include "ui/model/WizardTexts.h"
 #include "ui/qt/HeadingFont.h"
 #include "ui/qt/PropertySheetMainWindow.h"
@@ -39,16 +39,19 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     m_pFailure->setObjectName(QStringLiteral("failure1014"));
     m_pSuccess->setObjectName(QStringLiteral("success1015"));
     m_pReason->setVisible(false);
+    const ConnectMiddle middle = ConnectMiddleLayout(false);
     for (CSvgPicture* picture : {m_pFailure, m_pSuccess}) {
-        picture->setFixedSize(HorizontalDlu(67), VerticalDlu(62));
+        picture->setFixedSize(HorizontalDlu(middle.m_picture.m_nWidth), VerticalDlu(middle.m_picture.m_nHeight));
         picture->setVisible(false);
     }
 
-    // The list and the pictures share the middle; the pictures lie over the list.
+    // The list and the pictures share the middle: a picture stands where the
+    // hidden list would be, or beside the shown one (ShowPicture).
     m_pMiddle->addWidget(m_pLog, 0, 0);
     m_pMiddle->addWidget(m_pFailure, 0, 0, Qt::AlignCenter);
     m_pMiddle->addWidget(m_pSuccess, 0, 0, Qt::AlignCenter);
-    m_pMiddle->setRowMinimumHeight(0, VerticalDlu(74));
+    m_pMiddle->setRowMinimumHeight(0, VerticalDlu(middle.m_log.m_nHeight));
+    m_pMiddle->setColumnStretch(0, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pHeading, 45);
@@ -135,16 +138,17 @@ void CWizConnect::ShowPicture(CSvgPicture* picture, bool shown)
         picture->setVisible(false);
         return;
     }
-    // Over a visible log the picture keeps to the right, clear of the lines
-    // and of the scroll bar.
     if (m_pLog->isVisibleTo(this)) {
-        const int clearance = m_pLog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + HorizontalDlu(4);
-        picture->setContentsMargins(0, 0, clearance, 0);
-        picture->setFixedWidth(HorizontalDlu(67) + clearance);
-        m_pMiddle->setAlignment(picture, Qt::AlignRight | Qt::AlignVCenter);
+        // Beside the log, at its top offset, in the width the list gives up.
+        const ConnectMiddle beside = ConnectMiddleLayout(true);
+        const int top = VerticalDlu(beside.m_picture.m_nY - beside.m_log.m_nY);
+        picture->setContentsMargins(0, top, 0, 0);
+        picture->setFixedHeight(VerticalDlu(beside.m_picture.m_nHeight) + top);
+        m_pMiddle->removeWidget(picture);
+        m_pMiddle->addWidget(picture, 0, 1, Qt::AlignTop);
+        m_pMiddle->setHorizontalSpacing(HorizontalDlu(beside.Gap()));
     }
     picture->setVisible(true);
-    picture->raise();
 }
 
 }  // namespace quillon

@@ -45,7 +45,7 @@ private:
     QProgressBar* m_pProgress;      // 1006
     CSvgPicture* m_pFailure;        // 1014
     CSvgPicture* m_pSuccess;        // 1015
-    QGridLayout* m_pMiddle;         // the list with the pictures over it
+    QGridLayout* m_pMiddle;         // the list and the pictures
     CQtMessageReceiver m_receiver;
     CConnectPageController m_controller;  // after the receiver: its run goes first
 };

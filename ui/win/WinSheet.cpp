@@ -228,12 +228,10 @@ void CWinSheet::ApplyStoredPlacement()
     placement.length = sizeof placement;
     if (!GetWindowPlacement(m_hWnd, &placement))
         return;
-    // The sheet keeps the size its pages give it; the place is the stored one.
+    // The sheet's size is the one its pages give it, its least and its most.
     const RECT& own = placement.rcNormalPosition;
-    const PlacementRect wanted{record->m_normal.m_nLeft, record->m_normal.m_nTop,
-                               record->m_normal.m_nLeft + (own.right - own.left),
-                               record->m_normal.m_nTop + (own.bottom - own.top)};
-    const PlacementRect placed = PullOntoScreen(wanted, WorkAreas());
+    const PlacementSize pages{own.right - own.left, own.bottom - own.top};
+    const PlacementRect placed = FitPlacement(record->m_normal, pages, pages, WorkAreas());
     placement.rcNormalPosition = {placed.m_nLeft, placed.m_nTop, placed.m_nRight, placed.m_nBottom};
     // A wizard that was minimised opens normally: the operator would not see
     // that the loader is waiting. A dialog of fixed size is never maximised.

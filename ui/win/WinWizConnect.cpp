@@ -56,9 +56,7 @@ bool CWinWizConnect::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& res
     }
     if (message == WM_DRAWITEM) {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        // Over a visible list the picture lies on the list's background.
-        const HBRUSH background = GetSysColorBrush(IsWindowVisible(Item(IDC_LOG)) ? COLOR_WINDOW : COLOR_BTNFACE);
-        (item.CtlID == IDC_SUCCESS ? m_success : m_failure).Draw(item, background);
+        (item.CtlID == IDC_SUCCESS ? m_success : m_failure).Draw(item, GetSysColorBrush(COLOR_BTNFACE));
         result = TRUE;
         return true;
     }
@@ -111,23 +109,20 @@ void CWinWizConnect::ShowPicture(int pictureId, bool shown) const
         ShowItem(pictureId, false);
         return;
     }
-    const HWND picture = Item(pictureId);
-    const HWND log = Item(IDC_LOG);
-    if (IsWindowVisible(log)) {
-        // Over a visible log the picture keeps to the right, clear of the
-        // lines and of the scroll bar.
-        RECT list{};
-        RECT own{};
-        GetWindowRect(log, &list);
-        GetWindowRect(picture, &own);
-        POINT at{list.right - GetSystemMetrics(SM_CXVSCROLL) - GetSystemMetrics(SM_CXEDGE) * 2 - (own.right - own.left),
-                 own.top};
-        ScreenToClient(Window(), &at);
-        SetWindowPos(picture, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE);
-    } else {
-        SetWindowPos(picture, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (IsWindowVisible(Item(IDC_LOG))) {
+        // Beside the log, in the width the list gives up.
+        const ConnectMiddle beside = ConnectMiddleLayout(true);
+        MoveToDialogRect(IDC_LOG, beside.m_log);
+        MoveToDialogRect(pictureId, beside.m_picture);
     }
     ShowItem(pictureId, true);
+}
+
+void CWinWizConnect::MoveToDialogRect(int id, const DialogRect& area) const
+{
+    RECT pixels{area.m_nX, area.m_nY, area.Right(), area.m_nY + area.m_nHeight};
+    MapDialogRect(Window(), &pixels);
+    MoveWindow(Item(id), pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, TRUE);
 }
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 
 #include "core/AppDiagnostics.h"
 #include "ui/model/ConnectPageController.h"
+#include "ui/model/ConnectPageLayout.h"
 #include "ui/win/WinLogList.h"
 #include "ui/win/WinMessageReceiver.h"
 #include "ui/win/WinPage.h"
@@ -34,6 +35,7 @@ private:
     void Show(const ConnectPageLook& look) override;
     void GiveStatusTheBarsRoom() const;
     void ShowPicture(int pictureId, bool shown) const;
+    void MoveToDialogRect(int id, const DialogRect& area) const;
 
     CConnectPageController m_controller;
     std::unique_ptr<IMessageReceiver> m_pReceiver;

@@ -211,6 +211,35 @@ TEST_F(WizardPagesTest, StoredPlacementIsAppliedAndPulledBackOntoTheScreen)
     }
 }
 
+// The sheet's size is its pages': a stored size, shrunk or grown, opens at it.
+TEST_F(WizardPagesTest, StoredSizeOpensAtThePagesSize)
+{
+    const auto shownRect = [] {
+        CWizardProcess wizard("");
+        RECT shown{};
+        EXPECT_NE(wizard.Sheet(), nullptr);
+        GetWindowRect(wizard.Sheet(), &shown);
+        wizard.Close();
+        EXPECT_EQ(wizard.WaitForExit(), 0);
+        return shown;
+    };
+    const RECT own = shownRect();
+    for (const SIZE stored : {SIZE{360, 50}, SIZE{1, 1}, SIZE{1500, 1100}}) {
+        ClearSettings();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.rcNormalPosition = {40, 30, 40 + stored.cx, 30 + stored.cy};
+        const auto* bytes = reinterpret_cast<const BYTE*>(&placement);
+        WriteSetting("WindowPlacement", std::vector<BYTE>(bytes, bytes + sizeof placement));
+        const RECT shown = shownRect();
+        EXPECT_EQ(shown.left, 40) << stored.cx << "x" << stored.cy;
+        EXPECT_EQ(shown.top, 30) << stored.cx << "x" << stored.cy;
+        EXPECT_EQ(shown.right - shown.left, own.right - own.left) << stored.cx << "x" << stored.cy;
+        EXPECT_EQ(shown.bottom - shown.top, own.bottom - own.top) << stored.cx << "x" << stored.cy;
+    }
+}
+
 TEST_F(WizardPagesTest, LoadFilePageLoadsTheRememberedFile)
 {
     const std::string file = Firmware("remembered.ktc");

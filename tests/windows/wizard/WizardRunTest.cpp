@@ -112,6 +112,43 @@ TEST_F(WizardRunTest, DeviceReportsFailure)
     EXPECT_EQ(wizard.WaitForExit(), 127);
 }
 
+// With -v the failure's picture stands beside the log and covers none of its
+// lines. scripts/lib/windows-e2e.sh runs it at 96 and at 192 dpi
+// (QUILLON_TEST_DPI, Wine's LogPixels), the device ending with a failure.
+TEST_F(WizardRunTest, VerboseFailureShowsThePictureBesideTheLog)
+{
+    if (const char* dpi = std::getenv("QUILLON_TEST_DPI")) {
+        const HDC screen = GetDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), std::atoi(dpi));
+        ReleaseDC(nullptr, screen);
+    }
+    CWizardProcess wizard(Arguments("-v"));
+    ASSERT_TRUE(TitleIs(wizard, std::string("Step 5 - ") + kProduct + " Update Failed" + Suffix()));
+    ASSERT_TRUE(wizard.Visible(1007));
+    ASSERT_TRUE(wizard.Visible(1014));
+    RECT log{};
+    RECT picture{};
+    RECT page{};
+    GetWindowRect(wizard.Control(1007), &log);
+    GetWindowRect(wizard.Control(1014), &picture);
+    GetWindowRect(wizard.CurrentPage(), &page);
+    RECT common{};
+    EXPECT_FALSE(IntersectRect(&common, &log, &picture))
+        << "log " << log.left << "," << log.top << "-" << log.right << "," << log.bottom << " picture "
+        << picture.left << "," << picture.top << "-" << picture.right << "," << picture.bottom;
+    // Side by side on the page, the list keeping most of the width.
+    EXPECT_GE(picture.left, log.right);
+    EXPECT_GE(picture.top, log.top);
+    EXPECT_LE(picture.bottom, log.bottom);
+    EXPECT_LE(picture.right, page.right);
+    EXPECT_GT(log.right - log.left, 2 * (picture.right - picture.left));
+    const std::vector<std::string> lines = wizard.ListItems(1007);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Unable to program the KT control."), lines.end());
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Enabled(wizard.FinishButton()); }));
+    wizard.PressFinish();
+    EXPECT_EQ(wizard.WaitForExit(), 127);
+}
+
 TEST_F(WizardRunTest, CancelDuringTheTransferAsksFirst)
 {
     CWizardProcess wizard(Arguments());

@@ -1,7 +1,8 @@
 // Pictures of every page and of the Connect page after a run, for the
 // documentation (scripts/windows-screenshot.sh runs it on an X server, with a
-// device on QUILLON_TEST_PORT; skipped elsewhere). Each picture is the
-// wizard's window as the screen shows it, saved as a 24-bit bitmap.
+// device on QUILLON_TEST_PORT, and one that fails on QUILLON_TEST_FAILING_PORT;
+// skipped elsewhere). Each picture is the wizard's window as the screen shows
+// it, saved as a 24-bit bitmap.
 
 #include <gtest/gtest.h>
 
@@ -42,22 +43,48 @@ void SaveWindowPicture(HWND window, const std::string& path)
     ReleaseDC(nullptr, screen);
 }
 
-TEST(WizardTourTest, PicturesOfEveryPage)
+class WizardTourTest : public ::testing::Test {
+protected:
+    // The pictures' folder, the firmware and the port named by the variable,
+    // as the script gives them; false when one is missing.
+    bool Given(const char* portVariable)
+    {
+        const char* folder = std::getenv("QUILLON_TOUR_DIR");
+        const char* port = std::getenv(portVariable);
+        const char* sample = std::getenv("QUILLON_TEST_SAMPLE");
+        if (folder == nullptr || port == nullptr || sample == nullptr)
+            return false;
+        m_strFolder = folder;
+        m_strPort = port;
+        m_strSample = sample;
+        ClearSettings();
+        return true;
+    }
+
+    // The page has drawn itself once the sheet has nothing left to paint.
+    void Save(CWizardProcess& wizard, const std::string& name) const
+    {
+        Sleep(1500);
+        SaveWindowPicture(wizard.Sheet(), m_strFolder + "\\" + name + ".bmp");
+    }
+
+    std::string m_strFolder;
+    std::string m_strPort;
+    std::string m_strSample;
+};
+
+const char kOnlyForTheScript[] = "takes pictures for scripts/windows-screenshot.sh";
+
+TEST_F(WizardTourTest, PicturesOfEveryPage)
 {
-    const char* folder = std::getenv("QUILLON_TOUR_DIR");
-    const char* port = std::getenv("QUILLON_TEST_PORT");
-    const char* sample = std::getenv("QUILLON_TEST_SAMPLE");
-    if (folder == nullptr || port == nullptr || sample == nullptr)
-        GTEST_SKIP() << "takes pictures for scripts/windows-screenshot.sh";
-    ClearSettings();
-    WriteSetting("FirmwareFilename", sample);
-    WriteSetting("LastComPort", static_cast<DWORD>(std::atoi(port)));
+    if (!Given("QUILLON_TEST_PORT"))
+        GTEST_SKIP() << kOnlyForTheScript;
+    WriteSetting("FirmwareFilename", m_strSample);
+    WriteSetting("LastComPort", static_cast<DWORD>(std::atoi(m_strPort.c_str())));
     CWizardProcess wizard("-v");
     const auto picture = [&](Page page, const std::string& name) {
         ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == page; }));
-        // The page has drawn itself once the sheet has nothing left to paint.
-        Sleep(1500);
-        SaveWindowPicture(wizard.Sheet(), std::string(folder) + "\\" + name + ".bmp");
+        Save(wizard, name);
     };
     picture(Page::Intro1, "warnings");
     wizard.PressNext();
@@ -71,6 +98,18 @@ TEST(WizardTourTest, PicturesOfEveryPage)
     picture(Page::Connect, "update");
     wizard.PressFinish();
     EXPECT_EQ(wizard.WaitForExit(), 0);
+}
+
+// A failed run with -v: the log and, beside it, the failure's picture.
+TEST_F(WizardTourTest, PictureOfAVerboseFailure)
+{
+    if (!Given("QUILLON_TEST_FAILING_PORT"))
+        GTEST_SKIP() << kOnlyForTheScript;
+    CWizardProcess wizard("-v \"-f" + m_strSample + "\" -p" + m_strPort);
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Enabled(wizard.FinishButton()); }, 120));
+    Save(wizard, "verbose-failure");
+    wizard.PressFinish();
+    EXPECT_EQ(wizard.WaitForExit(), 127);
 }
 
 }  // namespace
