@@ -64,6 +64,7 @@ bool PreparePort(const ProgramOptions& options, const AppDiagnostics& diagnostic
         std::fprintf(stderr, "Error: can't open the given --verbose log file for writing (%s)\n", name.c_str());
         return false;
     }
+    setup.m_diagnostics.m_verboseLogStream << VersionLogLine(request.m_identity) << std::endl;
     return true;
 }
 
@@ -72,7 +73,7 @@ RunResult RunDevice(PortSetup& setup, Shared& shared)
 {
     setup.m_options.m_nExitCode = kExitSuccess;
     CPortOutput output(shared.m_board, setup.m_options.m_nComPort);
-    CPortRun run(setup.m_options, setup.m_diagnostics, output);
+    CPortRun run(setup.m_options, shared.m_request.m_identity, setup.m_diagnostics, output);
     if (!run.Start())
         return run.NotStarted();
     run.Follow(shared.m_signals.Event());
@@ -197,7 +198,7 @@ int RunOnPorts(const ProgramOptions& options, const AppDiagnostics& diagnostics,
                 followers.emplace_back(FollowPort, std::ref(*setup), std::ref(shared));
             } catch (const std::system_error&) {
                 std::fprintf(stderr, "* Error: Unable to create device programming thread.\n");
-                setup->m_result = RunResult::Starting(setup->m_options);
+                setup->m_result = RunResult::Starting(setup->m_options, request.m_identity);
                 setup->m_result.End(RunOutcome::Failed, kExitRunFailed);
                 Record(*setup, shared, 1);
             }

@@ -24,13 +24,14 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed)
     return LoadFirmwareFile(options.m_strFirmwareFile, options) ? 0 : kExitLoadFailed;
 }
 
-int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results, CStationLog& station)
+int RunProgramming(ProgramOptions& options, const RunIdentity& identity, AppDiagnostics& diagnostics,
+                   CResultFile& results, CStationLog& station)
 {
     CInterruptSignals signals;
     CProgressBar progress(stderr, isatty(STDERR_FILENO) != 0);
     // With the results on standard output, everything else goes to standard error.
     CSingleRunOutput output(results.IsStandardOutput() ? stderr : stdout, progress);
-    CPortRun run(options, diagnostics, output);
+    CPortRun run(options, identity, diagnostics, output);
     if (!run.Start()) {
         results.Write(run.NotStarted());
         station.Write(run.NotStarted(), 1);

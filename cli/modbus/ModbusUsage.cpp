@@ -6,7 +6,7 @@ namespace quillon {
 
 std::string ModbusUsageLine()
 {
-    return "usage: quillon-modbus -p<n> -a<slave> [--baud=<n>] [--parity=none|odd|even] "
+    return "usage: quillon-modbus -p<n>|--device=<path|URL> -a<slave> [--baud=<n>] [--parity=none|odd|even] "
            "[--stop=1|2] [--ascii] [--timeout=<ms>] [--retries=<n>] <request> [arguments]\n";
 }
 
@@ -19,6 +19,9 @@ std::string ModbusHelpText()
            "\n"
            "Options:\n"
            "  -p<n>, -p <n>      COM port number, 1 to 255 (Ports, below)\n"
+           "  --device=<path>|<URL>\n"
+           "                     the device by its path (/dev/ttyUSB0; on Windows COM3\n"
+           "                     or \\\\.\\COM3) or a network port's URL, instead of -p\n"
            "  -a<slave>, -a <slave>\n"
            "                     device address, 0 to 247 (not needed for raw)\n"
            "  --baud=<n>         line speed, a standard rate from 50 to 1000000\n"
@@ -29,6 +32,7 @@ std::string ModbusHelpText()
            "  --timeout=<ms>     response time-out (default 500)\n"
            "  --retries=<n>      attempts per request (default 1: no retry)\n"
            "  -h, --help         this text\n"
+           "  --version          print the program's version and exit\n"
            "\n"
            "Requests (numbers in decimal or with 0x in hex):\n"
            "  read-coils ADDR COUNT            function 1; prints \"<address> <0|1>\" per coil\n"
