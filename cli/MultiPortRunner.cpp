@@ -1,7 +1,5 @@
 #include "cli/MultiPortRunner.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "cli/PortRun.h"
 #include "cli/RunSummary.h"
 #include "cli/SessionTally.h"
+#include "cli/Terminal.h"
 #include "core/ExitCodes.h"
 #include "core/ProductCatalogue.h"
 #include "ports/PortNames.h"
@@ -186,8 +185,11 @@ int RunOnPorts(const ProgramOptions& options, const AppDiagnostics& diagnostics,
 
     // With the results on standard output, everything else goes to standard error.
     std::FILE* lines = results.IsStandardOutput() ? stderr : stdout;
-    CPortBoard board(request.m_ports, options.m_records.size(), lines,
-                     isatty(STDERR_FILENO) != 0 ? stderr : nullptr);
+    // Rows are redrawn with escape codes; a console without them gets plain lines.
+    const CTerminal terminal(stderr);
+    const bool rows = terminal.IsTerminal() && terminal.UnderstandsEscapes();
+    CPortBoard board(request.m_ports, options.m_records.size(), lines, rows ? stderr : nullptr,
+                     [&terminal] { return terminal.Columns(); });
     CInterruptSignals signals;
     Shared shared{board, signals, results, station, request};
     std::vector<std::thread> followers;

@@ -1,6 +1,7 @@
 #include "cli/PortBoard.h"
 
 #include "cli/SessionTally.h"
+#include "cli/Terminal.h"
 #include "ports/PortNames.h"
 
 namespace quillon {
@@ -18,8 +19,9 @@ unsigned Percent(uint64_t done, uint64_t total)
 
 }  // namespace
 
-CPortBoard::CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows)
-    : m_pLines(lines), m_pRows(rows)
+CPortBoard::CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows,
+                       std::function<int()> columns)
+    : m_pLines(lines), m_pRows(rows), m_columns(std::move(columns))
 {
     for (const int32_t port : ports) {
         Row row;
@@ -56,11 +58,8 @@ void CPortBoard::UpdateProgress(int32_t port, uint64_t done, uint64_t total)
     row.m_nDone = done;
     row.m_nTotal = total;
     if (m_pRows == nullptr) {
-        const unsigned quarter = Percent(done, total) / 25;
-        if (quarter > row.m_nQuarterPrinted && quarter < 4) {
-            row.m_nQuarterPrinted = quarter;
-            std::fprintf(m_pLines, "%s: %u%% (%llu/%llu records)\n", PortLabel(port).c_str(), quarter * 25,
-                         static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
+        if (const std::string step = row.m_steps.Next(done, total); !step.empty()) {
+            std::fprintf(m_pLines, "%s: %s\n", PortLabel(port).c_str(), step.c_str());
             std::fflush(m_pLines);
         }
         return;
@@ -94,7 +93,7 @@ void CPortBoard::StartDevice(int32_t port, uint64_t sequence)
     Row& row = RowOf(port);
     row.m_nSequence = sequence;
     row.m_nDone = 0;
-    row.m_nQuarterPrinted = 0;
+    row.m_steps.Reset();
     row.m_strStatus = "connecting";
     Draw();
 }
@@ -143,10 +142,13 @@ void CPortBoard::Draw()
 {
     if (m_pRows == nullptr)
         return;
+    // A row that wrapped would throw the count of rows to go back over.
+    const int columns = m_columns ? m_columns() : 0;
+    const auto fitted = [columns](const std::string& text) { return columns > 0 ? FitToColumns(text, columns) : text; };
     for (const Row& row : m_rows)
-        std::fprintf(m_pRows, "%s\n", RowText(row).c_str());
+        std::fprintf(m_pRows, "%s\n", fitted(RowText(row)).c_str());
     if (m_bSession)
-        std::fprintf(m_pRows, "%s\n", TotalsText().c_str());
+        std::fprintf(m_pRows, "%s\n", fitted(TotalsText()).c_str());
     std::fflush(m_pRows);
     m_bDrawn = true;
     m_lastDraw = Clock::now();

@@ -1,13 +1,12 @@
 #include "cli/ProgramRunner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "cli/InterruptSignals.h"
 #include "cli/PortRun.h"
 #include "cli/ProgressBar.h"
 #include "cli/SingleRunOutput.h"
+#include "cli/Terminal.h"
 #include "core/FirmwareLoader.h"
 #include "ports/PortNames.h"
 
@@ -28,9 +27,11 @@ int RunProgramming(ProgramOptions& options, const RunIdentity& identity, AppDiag
                    CResultFile& results, CStationLog& station)
 {
     CInterruptSignals signals;
-    CProgressBar progress(stderr, isatty(STDERR_FILENO) != 0);
     // With the results on standard output, everything else goes to standard error.
-    CSingleRunOutput output(results.IsStandardOutput() ? stderr : stdout, progress);
+    std::FILE* lines = results.IsStandardOutput() ? stderr : stdout;
+    const CTerminal terminal(stderr);
+    CProgressBar progress(terminal, lines);
+    CSingleRunOutput output(lines, progress);
     CPortRun run(options, identity, diagnostics, output);
     if (!run.Start()) {
         results.Write(run.NotStarted());
