@@ -6,8 +6,9 @@ namespace quillon {
 
 std::string ModbusUsageLine()
 {
-    return "usage: quillon-modbus -p<n>|--device=<path|URL> -a<slave> [--baud=<n>] [--parity=none|odd|even] "
-           "[--stop=1|2] [--ascii] [--timeout=<ms>] [--retries=<n>] <request> [arguments]\n";
+    return "usage: quillon-modbus -p<n> -a<slave> [--baud=<n>] [--parity=none|odd|even] "
+           "[--stop=1|2] [--ascii] [--timeout=<ms>] [--retries=<n>] <request> [arguments]\n"
+           "       quillon-modbus --device=<path|URL> -a<slave> [options] <request> [arguments]\n";
 }
 
 std::string ModbusHelpText()
