@@ -55,8 +55,9 @@ std::string ProgrammingUsageText()
 {
     return std::string("Without --info, quillon-cli programs the firmware file (-f<filename>, a\n"
                        "plain file name, or the last one used) into the device on the port (-p,\n"
-                       "--ports=, or the last one used). Log lines go to standard output (all of\n"
-                       "them with -v), progress to standard error on a terminal. Exit codes: 0\n"
+                       "--device=, --ports=, or the last one used). Log lines go to standard\n"
+                       "output (all of them with -v), progress to standard error on a terminal\n"
+                       "(otherwise a line at each quarter among the log lines). Exit codes: 0\n"
                        "done (every device), 2 bad command line or no firmware file, 3 file\n"
                        "unreadable, 127 programming failed (any device),\n") +
            CInterruptSignals::StopRequestsText() + ".\nPorts: " + PortNamingHelp();
