@@ -10,6 +10,19 @@
 
 namespace quillon {
 
+namespace {
+
+// Wine's console takes the virtual-terminal mode but, on a Unix terminal,
+// shows the codes instead of following them ("[K" and leftovers): there the
+// plain redraw is the one that works.
+bool ConsoleShowsEscapes()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace
+
 CTerminal::CTerminal(std::FILE* stream) : m_pStream(stream)
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -20,6 +33,8 @@ CTerminal::CTerminal(std::FILE* stream) : m_pStream(stream)
     m_bTerminal = true;
     m_hConsole = handle;
     m_nSavedMode = mode;
+    if (ConsoleShowsEscapes())
+        return;
     if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
         m_bEscapes = true;
     } else if (SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
