@@ -140,6 +140,28 @@ TEST_F(DeviceE2E, TheRememberedPortStaysWhenADeviceIsNamed)
     EXPECT_THAT(settings, HasSubstr("LastComPort=" + std::to_string(kComPort)));
 }
 
+// A session on a device named by its path: the station log and its report
+// name the device, as they name a COM number otherwise.
+TEST_F(DeviceE2E, ASessionOnANamedDeviceIsReportedByItsName)
+{
+    const std::string file = m_scenario.MakeFirmware(5, 20);
+    m_scenario.StartDevice({"--expect", file, "--devices", "2", "--gap", "600"});
+    const std::string log = m_scenario.Dir() + "/station.jsonl";
+    const ChildResult run = RunCli({"-f" + file, "--device=" + m_scenario.DevicePath(), "--repeat=2",
+                                    "--station-log=" + log, "--closeafter=20"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr(m_scenario.DevicePath() + ": device 2 succeeded; total: 2 programmed"));
+    std::istringstream lines(FileText(log));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(JsonField(line, "port"), "null");
+        EXPECT_EQ(JsonField(line, "sha256"), "\"" + Sha256Of(file) + "\"");
+    }
+    const ChildResult report = RunBuildProgram("quillon-cli", {"--station-report=" + log});
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_THAT(report.out, ::testing::MatchesRegex("(.|\n)*\n[^ ]+ " + m_scenario.DevicePath() +
+                                                    " +2 +2 +0 +0\n(.|\n)*"));
+}
+
 // Where nothing redraws, one run tells its progress as several ports do.
 TEST_F(DeviceE2E, WithoutATerminalProgressComesInQuarterLines)
 {
