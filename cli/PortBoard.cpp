@@ -1,5 +1,7 @@
 #include "cli/PortBoard.h"
 
+#include <algorithm>
+
 #include "cli/SessionTally.h"
 #include "cli/Terminal.h"
 #include "ports/PortNames.h"
@@ -8,7 +10,9 @@ namespace quillon {
 
 namespace {
 
-constexpr int kBarWidth = 20;
+constexpr size_t kBarWidth = 20;
+// On a narrow terminal the bar gives up room for the figures, down to this.
+constexpr size_t kShortestBarWidth = 5;
 // Three bars redrawn on every record would cost more than the transfers.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
@@ -145,8 +149,12 @@ void CPortBoard::Draw()
     // A row that wrapped would throw the count of rows to go back over.
     const int columns = m_columns ? m_columns() : 0;
     const auto fitted = [columns](const std::string& text) { return columns > 0 ? FitToColumns(text, columns) : text; };
-    for (const Row& row : m_rows)
-        std::fprintf(m_pRows, "%s\n", fitted(RowText(row)).c_str());
+    for (const Row& row : m_rows) {
+        std::string text = RowText(row, kBarWidth);
+        if (columns > 0 && text.size() > RowRoom(columns))
+            text = RowText(row, std::max(kShortestBarWidth, kBarWidth - std::min(kBarWidth, text.size() - RowRoom(columns))));
+        std::fprintf(m_pRows, "%s\n", fitted(text).c_str());
+    }
     if (m_bSession)
         std::fprintf(m_pRows, "%s\n", fitted(TotalsText()).c_str());
     std::fflush(m_pRows);
@@ -154,10 +162,10 @@ void CPortBoard::Draw()
     m_lastDraw = Clock::now();
 }
 
-std::string CPortBoard::RowText(const Row& row) const
+std::string CPortBoard::RowText(const Row& row, size_t barWidth) const
 {
-    const uint64_t filled = row.m_nTotal == 0 ? 0 : row.m_nDone * kBarWidth / row.m_nTotal;
-    const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+    const size_t filled = row.m_nTotal == 0 ? 0 : static_cast<size_t>(row.m_nDone * barWidth / row.m_nTotal);
+    const std::string bar = std::string(filled, '#') + std::string(barWidth - filled, '-');
     char device[32] = "";
     if (m_bSession)
         std::snprintf(device, sizeof device, " #%-3llu", static_cast<unsigned long long>(row.m_nSequence));

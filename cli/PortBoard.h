@@ -58,7 +58,7 @@ private:
     Row& RowOf(int32_t port);
     void Erase();
     void Draw();
-    std::string RowText(const Row& row) const;
+    std::string RowText(const Row& row, size_t barWidth) const;
     std::string TotalsText() const;
 
     std::mutex m_mutex;
