@@ -31,9 +31,9 @@ bool ReadPortList(const std::string& text, std::vector<int32_t>& ports)
     }
 }
 
-// A file name option: any value but an empty one.
+// A file or device name: any value but an empty one.
 template <std::string ConsoleOptions::*kMember>
-bool SetFileName(ConsoleOptions& options, const std::string& value)
+bool SetName(ConsoleOptions& options, const std::string& value)
 {
     options.*kMember = value;
     return !value.empty();
@@ -55,6 +55,8 @@ const ConsoleOptionRow kConsoleOptions[] = {
     {"--list-ports", [](ConsoleOptions& o, const std::string&) { return o.m_bListPorts = true; }, "",
      " --list-ports             list the serial ports found (COM number, device,\n"
      "                          name) and exit\n"},
+    {"--version", [](ConsoleOptions& o, const std::string&) { return o.m_bVersion = true; }, "",
+     " --version                print the program's version and exit\n"},
     {"--ports=",
      [](ConsoleOptions& o, const std::string& value) {
          o.m_ports.clear();
@@ -65,6 +67,12 @@ const ConsoleOptionRow kConsoleOptions[] = {
      "                          ports at once (replaces -p); a line per port, then\n"
      "                          a summary; --log= and --verbose= get a file per\n"
      "                          port (<name>-COM<n><ext>)\n"},
+    {"--device=", SetName<&ConsoleOptions::m_strDevice>,
+     "Error: --device= needs a device path or a port URL",
+     " --device=<path>|<URL>    the device by its path (/dev/ttyUSB0; on Windows\n"
+     "                          COM3 or \\\\.\\COM3) or a network port's URL\n"
+     "                          (rfc2217://host:port, socket://host:port)\n"
+     "                          instead of -p\n"},
     {"--repeat", [](ConsoleOptions& o, const std::string&) { return o.m_bRepeat = true; }, "",
      " --repeat[=<n>]           production: on each port program device after\n"
      "                          device (n per port, or until Ctrl+C); the next\n"
@@ -77,11 +85,11 @@ const ConsoleOptionRow kConsoleOptions[] = {
                 o.m_nRepeatCount > 0;
      },
      "Error: invalid --repeat= count (a number of devices above zero)", ""},
-    {"--station-log=", SetFileName<&ConsoleOptions::m_strStationLog>,
+    {"--station-log=", SetName<&ConsoleOptions::m_strStationLog>,
      "Error: --station-log= needs a file name",
      " --station-log=<file>     append one JSON line per device to this file\n"
      "                          (never truncated; several loaders may share it)\n"},
-    {"--station-report=", SetFileName<&ConsoleOptions::m_strStationReport>,
+    {"--station-report=", SetName<&ConsoleOptions::m_strStationReport>,
      "Error: --station-report= needs a file name",
      " --station-report=<file>  read a station log: totals and failures per port\n"
      "                          and per firmware; programs nothing\n"},
@@ -138,6 +146,17 @@ ConsoleOptions ExtractConsoleOptions(std::vector<std::string>& arguments)
     if (!result.m_ports.empty() || result.m_bRepeat)
         TakeVerboseLogFile(arguments, result);
     return result;
+}
+
+std::string PortChoiceError(const ConsoleOptions& console, bool portGiven)
+{
+    if (console.m_strDevice.empty())
+        return {};
+    if (portGiven)
+        return "Error: -p and --device= both name the port (give one of them)";
+    if (!console.m_ports.empty())
+        return "Error: --device= names one device and cannot go with --ports=";
+    return {};
 }
 
 std::string WithoutConsoleOptions(const std::string& commandLine, const ConsoleOptions& console)

@@ -1,7 +1,5 @@
 #include "cli/MultiPortRunner.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "cli/PortRun.h"
 #include "cli/RunSummary.h"
 #include "cli/SessionTally.h"
+#include "cli/Terminal.h"
 #include "core/ExitCodes.h"
 #include "core/ProductCatalogue.h"
 #include "ports/PortNames.h"
@@ -64,6 +63,7 @@ bool PreparePort(const ProgramOptions& options, const AppDiagnostics& diagnostic
         std::fprintf(stderr, "Error: can't open the given --verbose log file for writing (%s)\n", name.c_str());
         return false;
     }
+    setup.m_diagnostics.m_verboseLogStream << VersionLogLine(request.m_identity) << std::endl;
     return true;
 }
 
@@ -72,7 +72,7 @@ RunResult RunDevice(PortSetup& setup, Shared& shared)
 {
     setup.m_options.m_nExitCode = kExitSuccess;
     CPortOutput output(shared.m_board, setup.m_options.m_nComPort);
-    CPortRun run(setup.m_options, setup.m_diagnostics, output);
+    CPortRun run(setup.m_options, shared.m_request.m_identity, setup.m_diagnostics, output);
     if (!run.Start())
         return run.NotStarted();
     run.Follow(shared.m_signals.Event());
@@ -185,8 +185,11 @@ int RunOnPorts(const ProgramOptions& options, const AppDiagnostics& diagnostics,
 
     // With the results on standard output, everything else goes to standard error.
     std::FILE* lines = results.IsStandardOutput() ? stderr : stdout;
-    CPortBoard board(request.m_ports, options.m_records.size(), lines,
-                     isatty(STDERR_FILENO) != 0 ? stderr : nullptr);
+    // Rows are redrawn with escape codes; a console without them gets plain lines.
+    const CTerminal terminal(stderr);
+    const bool rows = terminal.IsTerminal() && terminal.UnderstandsEscapes();
+    CPortBoard board(request.m_ports, options.m_records.size(), lines, rows ? stderr : nullptr,
+                     [&terminal] { return terminal.Columns(); });
     CInterruptSignals signals;
     Shared shared{board, signals, results, station, request};
     std::vector<std::thread> followers;
@@ -197,7 +200,7 @@ int RunOnPorts(const ProgramOptions& options, const AppDiagnostics& diagnostics,
                 followers.emplace_back(FollowPort, std::ref(*setup), std::ref(shared));
             } catch (const std::system_error&) {
                 std::fprintf(stderr, "* Error: Unable to create device programming thread.\n");
-                setup->m_result = RunResult::Starting(setup->m_options);
+                setup->m_result = RunResult::Starting(setup->m_options, request.m_identity);
                 setup->m_result.End(RunOutcome::Failed, kExitRunFailed);
                 Record(*setup, shared, 1);
             }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/ResultFile.h"
+#include "cli/RunResult.h"
 #include "cli/StationLog.h"
 #include "core/AppDiagnostics.h"
 #include "core/ProgramOptions.h"
@@ -23,6 +24,7 @@ struct PortsRequest {
     bool m_bFilePerPort = true;       // --log= and --verbose= named per port
     bool m_bRepeat = false;
     uint64_t m_nRepeatCount = 0;  // devices per port; 0: until stopped
+    RunIdentity m_identity;
 };
 
 // Programs the loaded file on every port. Returns the exit code: 0 when every

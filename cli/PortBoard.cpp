@@ -1,13 +1,18 @@
 #include "cli/PortBoard.h"
 
+#include <algorithm>
+
 #include "cli/SessionTally.h"
+#include "cli/Terminal.h"
 #include "ports/PortNames.h"
 
 namespace quillon {
 
 namespace {
 
-constexpr int kBarWidth = 20;
+constexpr size_t kBarWidth = 20;
+// On a narrow terminal the bar gives up room for the figures, down to this.
+constexpr size_t kShortestBarWidth = 5;
 // Three bars redrawn on every record would cost more than the transfers.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
@@ -18,8 +23,9 @@ unsigned Percent(uint64_t done, uint64_t total)
 
 }  // namespace
 
-CPortBoard::CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows)
-    : m_pLines(lines), m_pRows(rows)
+CPortBoard::CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows,
+                       std::function<int()> columns)
+    : m_pLines(lines), m_pRows(rows), m_columns(std::move(columns))
 {
     for (const int32_t port : ports) {
         Row row;
@@ -56,11 +62,8 @@ void CPortBoard::UpdateProgress(int32_t port, uint64_t done, uint64_t total)
     row.m_nDone = done;
     row.m_nTotal = total;
     if (m_pRows == nullptr) {
-        const unsigned quarter = Percent(done, total) / 25;
-        if (quarter > row.m_nQuarterPrinted && quarter < 4) {
-            row.m_nQuarterPrinted = quarter;
-            std::fprintf(m_pLines, "%s: %u%% (%llu/%llu records)\n", PortLabel(port).c_str(), quarter * 25,
-                         static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
+        if (const std::string step = row.m_steps.Next(done, total); !step.empty()) {
+            std::fprintf(m_pLines, "%s: %s\n", PortLabel(port).c_str(), step.c_str());
             std::fflush(m_pLines);
         }
         return;
@@ -94,7 +97,7 @@ void CPortBoard::StartDevice(int32_t port, uint64_t sequence)
     Row& row = RowOf(port);
     row.m_nSequence = sequence;
     row.m_nDone = 0;
-    row.m_nQuarterPrinted = 0;
+    row.m_steps.Reset();
     row.m_strStatus = "connecting";
     Draw();
 }
@@ -143,19 +146,26 @@ void CPortBoard::Draw()
 {
     if (m_pRows == nullptr)
         return;
-    for (const Row& row : m_rows)
-        std::fprintf(m_pRows, "%s\n", RowText(row).c_str());
+    // A row that wrapped would throw the count of rows to go back over.
+    const int columns = m_columns ? m_columns() : 0;
+    const auto fitted = [columns](const std::string& text) { return columns > 0 ? FitToColumns(text, columns) : text; };
+    for (const Row& row : m_rows) {
+        std::string text = RowText(row, kBarWidth);
+        if (columns > 0 && text.size() > RowRoom(columns))
+            text = RowText(row, std::max(kShortestBarWidth, kBarWidth - std::min(kBarWidth, text.size() - RowRoom(columns))));
+        std::fprintf(m_pRows, "%s\n", fitted(text).c_str());
+    }
     if (m_bSession)
-        std::fprintf(m_pRows, "%s\n", TotalsText().c_str());
+        std::fprintf(m_pRows, "%s\n", fitted(TotalsText()).c_str());
     std::fflush(m_pRows);
     m_bDrawn = true;
     m_lastDraw = Clock::now();
 }
 
-std::string CPortBoard::RowText(const Row& row) const
+std::string CPortBoard::RowText(const Row& row, size_t barWidth) const
 {
-    const uint64_t filled = row.m_nTotal == 0 ? 0 : row.m_nDone * kBarWidth / row.m_nTotal;
-    const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+    const size_t filled = row.m_nTotal == 0 ? 0 : static_cast<size_t>(row.m_nDone * barWidth / row.m_nTotal);
+    const std::string bar = std::string(filled, '#') + std::string(barWidth - filled, '-');
     char device[32] = "";
     if (m_bSession)
         std::snprintf(device, sizeof device, " #%-3llu", static_cast<unsigned long long>(row.m_nSequence));

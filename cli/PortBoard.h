@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "cli/ConsoleOutput.h"
+#include "cli/ProgressSteps.h"
 #include "cli/RunResult.h"
 
 namespace quillon {
@@ -20,8 +22,10 @@ namespace quillon {
 class CPortBoard {
 public:
     // total: the records of each run. lines: where the runs' lines go; rows:
-    // the progress rows' terminal, or null for plain lines only.
-    CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows);
+    // the progress rows' terminal, or null for plain lines only; columns: its
+    // width now (none: rows are never cut), so no row wraps.
+    CPortBoard(const std::vector<int32_t>& ports, uint64_t total, std::FILE* lines, std::FILE* rows,
+               std::function<int()> columns = {});
 
     void PrintLine(int32_t port, const std::string& line);
     void UpdateProgress(int32_t port, uint64_t done, uint64_t total);
@@ -43,7 +47,7 @@ private:
         int32_t m_nPort = 0;
         uint64_t m_nDone = 0;
         uint64_t m_nTotal = 0;
-        unsigned m_nQuarterPrinted = 0;  // plain lines: the last 25 % step told
+        CProgressSteps m_steps;  // plain lines
         std::string m_strStatus = "connecting";
         uint64_t m_nSequence = 0;  // in a session: the device on the port now
         uint64_t m_nSucceeded = 0;
@@ -54,13 +58,14 @@ private:
     Row& RowOf(int32_t port);
     void Erase();
     void Draw();
-    std::string RowText(const Row& row) const;
+    std::string RowText(const Row& row, size_t barWidth) const;
     std::string TotalsText() const;
 
     std::mutex m_mutex;
     std::vector<Row> m_rows;
     std::FILE* m_pLines;
     std::FILE* m_pRows;
+    std::function<int()> m_columns;
     bool m_bDrawn = false;
     Clock::time_point m_lastDraw;
     bool m_bSession = false;

@@ -12,11 +12,12 @@ namespace {
 constexpr uint32_t kMessageBatchMs = 20;
 }  // namespace
 
-CPortRun::CPortRun(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output)
+CPortRun::CPortRun(ProgramOptions& options, const RunIdentity& identity, AppDiagnostics& diagnostics,
+                   IConsoleOutput& output)
     : m_options(options),
       m_page(options, diagnostics, output),
       m_worker(diagnostics.m_strLogFile),
-      m_result(RunResult::Starting(options))
+      m_result(RunResult::Starting(options, identity))
 {
     if (const std::optional<RunDeadlines> deadlines = DeadlinesFromEnvironment())
         m_worker.SetDeadlines(*deadlines);

@@ -20,7 +20,8 @@ namespace quillon {
 class CPortRun {
 public:
     // options: the run's record, whose exit code the page sets.
-    CPortRun(ProgramOptions& options, AppDiagnostics& diagnostics, IConsoleOutput& output);
+    CPortRun(ProgramOptions& options, const RunIdentity& identity, AppDiagnostics& diagnostics,
+             IConsoleOutput& output);
 
     // Starts the worker, keeping SIGINT and SIGTERM away from its threads.
     // false: it could not start (said on standard error).

@@ -1,13 +1,12 @@
 #include "cli/ProgramRunner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "cli/InterruptSignals.h"
 #include "cli/PortRun.h"
 #include "cli/ProgressBar.h"
 #include "cli/SingleRunOutput.h"
+#include "cli/Terminal.h"
 #include "core/FirmwareLoader.h"
 #include "ports/PortNames.h"
 
@@ -24,13 +23,16 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed)
     return LoadFirmwareFile(options.m_strFirmwareFile, options) ? 0 : kExitLoadFailed;
 }
 
-int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results, CStationLog& station)
+int RunProgramming(ProgramOptions& options, const RunIdentity& identity, AppDiagnostics& diagnostics,
+                   CResultFile& results, CStationLog& station)
 {
     CInterruptSignals signals;
-    CProgressBar progress(stderr, isatty(STDERR_FILENO) != 0);
     // With the results on standard output, everything else goes to standard error.
-    CSingleRunOutput output(results.IsStandardOutput() ? stderr : stdout, progress);
-    CPortRun run(options, diagnostics, output);
+    std::FILE* lines = results.IsStandardOutput() ? stderr : stdout;
+    const CTerminal terminal(stderr);
+    CProgressBar progress(terminal, lines);
+    CSingleRunOutput output(lines, progress);
+    CPortRun run(options, identity, diagnostics, output);
     if (!run.Start()) {
         results.Write(run.NotStarted());
         station.Write(run.NotStarted(), 1);
@@ -53,8 +55,9 @@ std::string ProgrammingUsageText()
 {
     return std::string("Without --info, quillon-cli programs the firmware file (-f<filename>, a\n"
                        "plain file name, or the last one used) into the device on the port (-p,\n"
-                       "--ports=, or the last one used). Log lines go to standard output (all of\n"
-                       "them with -v), progress to standard error on a terminal. Exit codes: 0\n"
+                       "--device=, --ports=, or the last one used). Log lines go to standard\n"
+                       "output (all of them with -v), progress to standard error on a terminal\n"
+                       "(otherwise a line at each quarter among the log lines). Exit codes: 0\n"
                        "done (every device), 2 bad command line or no firmware file, 3 file\n"
                        "unreadable, 127 programming failed (any device),\n") +
            CInterruptSignals::StopRequestsText() + ".\nPorts: " + PortNamingHelp();

@@ -21,7 +21,8 @@ int LoadRememberedFile(ProgramOptions& options, bool fileNamed);
 // 127 when the run failed), or 128 + the signal when SIGINT or SIGTERM
 // stopped it. The run's result line goes to results and to the station log
 // when they are open.
-int RunProgramming(ProgramOptions& options, AppDiagnostics& diagnostics, CResultFile& results, CStationLog& station);
+int RunProgramming(ProgramOptions& options, const RunIdentity& identity, AppDiagnostics& diagnostics,
+                   CResultFile& results, CStationLog& station);
 
 // The usage lines about programming, for the console's usage block.
 std::string ProgrammingUsageText();

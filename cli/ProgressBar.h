@@ -1,17 +1,25 @@
 #pragma once
-// The transfer's progress on a terminal: a bar with percentage, records done,
-// rate and time left, redrawn in place. Disabled, it writes nothing at all, so
-// a pipe or a log file never sees a control character.
+// The transfer's progress. On a terminal a bar with percentage, records done,
+// rate and time left, redrawn in place and fitted to the terminal's width at
+// every redraw (so it never wraps, and follows a resize). Elsewhere plain
+// lines at each quarter among the run's lines, so a pipe or a log file never
+// sees a control character.
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "cli/ProgressSteps.h"
+#include "cli/Terminal.h"
 
 namespace quillon {
 
 class CProgressBar {
 public:
-    CProgressBar(std::FILE* stream, bool enabled) : m_pStream(stream), m_bEnabled(enabled) {}
+    // terminal: where the bar is drawn; plainLines: where the quarter lines go
+    // when that is no terminal.
+    CProgressBar(const CTerminal& terminal, std::FILE* plainLines) : m_terminal(terminal), m_pPlainLines(plainLines) {}
 
     // The transfer begins: rate and time left are measured from here.
     void Start();
@@ -25,13 +33,22 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Draw(uint64_t done, uint64_t total);
-    void LeaveLine(const char* ending);
+    // Back to the start of the line with nothing left of the last drawing.
+    void EraseLine();
 
-    std::FILE* m_pStream;
-    bool m_bEnabled;
+    const CTerminal& m_terminal;
+    std::FILE* m_pPlainLines;
+    CProgressSteps m_steps;
     bool m_bDrawn = false;
+    size_t m_nDrawnLength = 0;
     Clock::time_point m_start;
     Clock::time_point m_lastDraw;
 };
+
+// The bar's line for a terminal of this many columns: every figure that fits
+// (the rate goes first, then the record count, then the time left), and the
+// bar over the room left; never more than columns - 1 characters.
+// rate: records per second, 0 while unknown.
+std::string ProgressLine(uint64_t done, uint64_t total, double rate, int columns);
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 
 #include "core/ProductCatalogue.h"
 #include "platform/Clock.h"
+#include "ports/NamedDevice.h"
 #include "ports/PortNames.h"
 #include "programmer/ProgrammerMessages.h"
 #include "programmer/RunFailures.h"
@@ -21,11 +22,19 @@ std::string Hex(uint8_t byte)
 
 }  // namespace
 
-RunResult RunResult::Starting(const ProgramOptions& options)
+std::string VersionLogLine(const RunIdentity& identity)
+{
+    const std::string& sha256 = identity.m_strFirmwareSha256;
+    return "quillon-cli " + identity.m_strVersion + ", firmware SHA-256 " +
+           (sha256.empty() ? std::string("unknown (the file could not be read again)") : sha256);
+}
+
+RunResult RunResult::Starting(const ProgramOptions& options, const RunIdentity& identity)
 {
     RunResult result;
     result.m_nComPort = options.m_nComPort;
-    result.m_strDevice = ResolvePortName(ComDeviceName(options.m_nComPort));
+    result.m_strDevice = DeviceShownName(ResolvePortName(ComDeviceName(options.m_nComPort)));
+    result.m_identity = identity;
     result.m_strFirmwareFile = options.m_strFirmwareFile;
     result.m_strFileHeader = options.m_strFileHeader;
     result.m_nProductId = options.m_nProductId;
@@ -120,9 +129,13 @@ std::string RunResult::Json(CJsonObject head) const
     const std::string reason = m_reason ? "[" + std::to_string(m_reason->first) + "," +
                                               std::to_string(m_reason->second) + "]"
                                         : "null";
-    return head.Add("port", m_nComPort)
+    const std::string& sha256 = m_identity.m_strFirmwareSha256;
+    return head.Add("version", m_identity.m_strVersion)
+        // A device named by its path or URL has no COM number.
+        .AddRaw("port", m_nComPort == kNamedDeviceComNumber ? "null" : std::to_string(m_nComPort))
         .Add("device", m_strDevice)
         .Add("file", m_strFirmwareFile)
+        .AddRaw("sha256", sha256.empty() ? "null" : JsonString(sha256))
         .Add("header", m_strFileHeader)
         .Add("product_id", int64_t{m_nProductId})
         .Add("product", GetProductName(m_nProductId))

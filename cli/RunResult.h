@@ -16,11 +16,22 @@ namespace quillon {
 
 enum class RunOutcome { Succeeded, Failed, Cancelled };
 
+// Which build programmed which image: in every result line, so a device's
+// record proves both.
+struct RunIdentity {
+    std::string m_strVersion;         // the tool's version
+    std::string m_strFirmwareSha256;  // of the firmware file; empty when it could not be read
+};
+
+// The verbose log's first line: "quillon-cli <version>, firmware SHA-256 <digest>".
+std::string VersionLogLine(const RunIdentity& identity);
+
 struct RunResult {
     using Clock = std::chrono::system_clock;
 
     int32_t m_nComPort = 0;
     std::string m_strDevice;
+    RunIdentity m_identity;
     std::string m_strFirmwareFile;
     std::string m_strFileHeader;
     uint32_t m_nProductId = 0;
@@ -37,7 +48,7 @@ struct RunResult {
     Clock::time_point m_ended;
 
     // A run about to start on the options' port with the options' file.
-    static RunResult Starting(const ProgramOptions& options);
+    static RunResult Starting(const ProgramOptions& options, const RunIdentity& identity);
     // Takes the figures a posted message carries.
     void Observe(const PostedMessage& message);
     // The run ended: its outcome as the page decided it, and the exit code.

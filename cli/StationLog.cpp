@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-bool CStationLog::Open(const std::string& path, StationIdentity identity)
+bool CStationLog::Open(const std::string& path, std::string station)
 {
     std::string error;
     if (!m_file.Open(path, error)) {
@@ -12,7 +12,7 @@ bool CStationLog::Open(const std::string& path, StationIdentity identity)
                      error.c_str());
         return false;
     }
-    m_identity = std::move(identity);
+    m_strStation = std::move(station);
     m_strPath = path;
     return true;
 }
@@ -21,12 +21,8 @@ void CStationLog::Write(const RunResult& result, uint64_t sequence)
 {
     if (!m_file.IsOpen())
         return;
-    const std::string line = result.Json(CJsonObject()
-                                             .Add("station", m_identity.m_strStation)
-                                             .Add("version", m_identity.m_strVersion)
-                                             .Add("sequence", static_cast<int64_t>(sequence))
-                                             .Add("sha256", m_identity.m_strFirmwareSha256)) +
-                             "\n";
+    const std::string line =
+        result.Json(CJsonObject().Add("station", m_strStation).Add("sequence", static_cast<int64_t>(sequence))) + "\n";
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string error;
     if (!m_file.Append(line, error))

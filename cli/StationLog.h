@@ -13,17 +13,11 @@
 
 namespace quillon {
 
-// What every line of this session says besides the run itself.
-struct StationIdentity {
-    std::string m_strStation;         // the host name
-    std::string m_strVersion;         // the tool's version
-    std::string m_strFirmwareSha256;  // of the firmware file
-};
-
 class CStationLog {
 public:
     // false with the reason on standard error when the file cannot be opened.
-    bool Open(const std::string& path, StationIdentity identity);
+    // station: the host name, on every line.
+    bool Open(const std::string& path, std::string station);
     bool IsOpen() const { return m_file.IsOpen(); }
     // sequence: the device's number in the session on its port, from 1.
     void Write(const RunResult& result, uint64_t sequence);
@@ -31,7 +25,7 @@ public:
 private:
     std::mutex m_mutex;
     CAppendOnlyFile m_file;
-    StationIdentity m_identity;
+    std::string m_strStation;
     std::string m_strPath;
 };
 

@@ -48,7 +48,11 @@ bool IsStationLine(const std::map<std::string, std::string>& line)
 void Count(Report& report, const std::map<std::string, std::string>& line)
 {
     const std::string& outcome = line.at("outcome");
-    const std::string port = line.at("station") + " COM" + line.at("port");
+    // A device named by its path or URL has no COM number: its name stands instead.
+    const auto device = line.find("device");
+    const std::string port = line.at("station") + " " +
+                             (line.at("port") == "null" && device != line.end() ? device->second
+                                                                                : "COM" + line.at("port"));
     const std::string firmware = line.at("file") + " (" + line.at("sha256").substr(0, kShortHashDigits) + ")";
     report.m_total.Add(outcome);
     report.m_byPort[port].Add(outcome);

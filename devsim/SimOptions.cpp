@@ -13,6 +13,7 @@ const char* const kSimUsage =
     "usage: quillon-devsim [options]\n"
     "       quillon-devsim --make-firmware OUT.ktc [--product N] [--records N] [--record-size N]\n"
     "                      [--version MINOR] [--seed S] [--header TEXT]\n"
+    "       quillon-devsim --version\n"
     "\n"
     "A simulated device on a pseudo-terminal. Prints the slave's path as its first\n"
     "line, plays the bootloader (and optionally a Modbus controller), and prints one\n"
@@ -58,6 +59,8 @@ const char* const kSimUsage =
     "  --timeout S                   give up after S seconds in total (120 per device)\n"
     "  --json FILE                   also write the JSON summary lines to FILE\n"
     "  --help                        this text\n"
+    "  --version                     print the program's version and exit (with a\n"
+    "                                value after it, the --make-firmware file's MINOR)\n"
     "\n"
     "One summary line per device, each with its number in the batch (\"device\").\n"
     "A device that hangs up, withholds its final status or plays --chaos ends the batch.\n"
@@ -204,6 +207,12 @@ void ApplySimOptions(SimOptions& options, const std::vector<std::string>& args)
         const std::string name = args[i].substr(0, equals);
         if (auto flag = FlagOptions().find(name); flag != FlagOptions().end() && equals == std::string::npos) {
             options.*(flag->second) = true;
+            continue;
+        }
+        // "--version MINOR" is the firmware format's minor version; alone, or
+        // before another option, it asks for the program's version.
+        if (args[i] == "--version" && (i + 1 >= args.size() || args[i + 1].rfind('-', 0) == 0)) {
+            options.m_bVersion = true;
             continue;
         }
         const auto option = ValueOptions().find(name);

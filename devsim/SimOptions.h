@@ -25,6 +25,7 @@ inline constexpr uint32_t kAlways = UINT32_MAX;
 
 struct SimOptions {
     bool m_bHelp = false;
+    bool m_bVersion = false;  // --version with no value after it: the program's version
     std::string m_strLink;
     std::optional<uint32_t> m_productId;  // default: the expected file's, else 1
     std::string m_strExpect;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ProgramVersion.h"
 #include "devsim/KtcWriter.h"
 #include "devsim/SimDevice.h"
 #include "devsim/SimOptions.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv)
         const SimOptions options = ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.m_bHelp) {
             std::fputs(kSimUsage, stdout);
+            return 0;
+        }
+        if (options.m_bVersion) {
+            std::printf("%s\n", ProgramVersionText("quillon-devsim").c_str());
             return 0;
         }
         if (!options.m_strMakeFirmware.empty()) {

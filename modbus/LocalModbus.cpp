@@ -91,7 +91,7 @@ bool CLocalModbus::Open(uint32_t baudRate, uint8_t parity)
 
 bool CLocalModbus::OpenDevice(const SerialLineSettings& line)
 {
-    const std::string plainName = PortLabel(m_nPortNumber);
+    const std::string plainName = ComPortName(m_nPortNumber);
     for (const std::string& name : {plainName, "\\\\.\\" + plainName}) {
         if (!m_port.Open(OpenPortDevice(name))) {
             m_strOpenError = DescribePortError(m_port.LastError());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "network/NetworkPortAddress.h"
+#include "ports/NamedDevice.h"
 #include "ports/NetworkPortTable.h"
 
 namespace quillon {
@@ -45,12 +46,16 @@ int ComNumberFromPortName(const std::string& portName)
     return number > 0 ? number : 0;
 }
 
-std::string ResolvePortName(const std::string& portName)
+std::string WithoutDeviceNamespace(const std::string& name)
 {
     static const std::string kDeviceNamespace = "\\\\.\\";
-    std::string name = portName;
-    if (name.compare(0, kDeviceNamespace.size(), kDeviceNamespace) == 0)
-        name.erase(0, kDeviceNamespace.size());
+    return name.compare(0, kDeviceNamespace.size(), kDeviceNamespace) == 0 ? name.substr(kDeviceNamespace.size())
+                                                                            : name;
+}
+
+std::string ResolvePortName(const std::string& portName)
+{
+    const std::string name = WithoutDeviceNamespace(portName);
     // A device path is taken as it stands (for example /dev/serial/by-id/...),
     // and so is a device server's URL.
     if ((!name.empty() && name[0] == '/') || IsNetworkPortName(name))
@@ -58,9 +63,15 @@ std::string ResolvePortName(const std::string& portName)
     return DevicePathForComNumber(ComNumberFromPortName(name));
 }
 
-std::string PortLabel(int comNumber)
+std::string ComPortName(int comNumber)
 {
     return "COM" + std::to_string(comNumber);
+}
+
+std::string PortLabel(int comNumber)
+{
+    const std::string named = NamedDeviceForComNumber(comNumber);
+    return named.empty() ? ComPortName(comNumber) : DeviceShownName(named);
 }
 
 std::string EnvironmentDeviceForComNumber(int comNumber)
@@ -71,6 +82,8 @@ std::string EnvironmentDeviceForComNumber(int comNumber)
 
 std::string ConfiguredDeviceForComNumber(int comNumber)
 {
+    if (std::string named = NamedDeviceForComNumber(comNumber); !named.empty())
+        return named;
     if (std::string overridden = EnvironmentDeviceForComNumber(comNumber); !overridden.empty())
         return overridden;
     if (const std::optional<NetworkPortEntry> entry = FindNetworkPortSetting(comNumber))
@@ -80,7 +93,7 @@ std::string ConfiguredDeviceForComNumber(int comNumber)
 
 std::string ComDeviceName(int comNumber)
 {
-    const std::string name = PortLabel(comNumber);
+    const std::string name = ComPortName(comNumber);
     return comNumber <= 9 ? name : "\\\\.\\" + name;
 }
 

@@ -11,6 +11,9 @@ namespace quillon {
 // Device path for a port name, or empty when it names no device.
 std::string ResolvePortName(const std::string& portName);
 
+// The name without a leading "\\.\" (the Windows device namespace).
+std::string WithoutDeviceNamespace(const std::string& name);
+
 // Whether a device name is meant as a port on a device server (a URL, or the
 // value of a Ports setting); such a name is never a local device, valid or not.
 bool IsNetworkPortName(const std::string& name);
@@ -24,8 +27,9 @@ constexpr char kComOverridePrefix[] = "QUILLON_COM";
 // What QUILLON_COM<n> names, or empty when it is unset or empty.
 std::string EnvironmentDeviceForComNumber(int comNumber);
 
-// What names COM n before the system's own table: QUILLON_COM<n> in the
-// environment, then the settings' Ports group; empty when neither does.
+// What names COM n before the system's own table: the device named on the
+// command line (NamedDevice.h), QUILLON_COM<n> in the environment, then the
+// settings' Ports group; empty when none does.
 std::string ConfiguredDeviceForComNumber(int comNumber);
 
 // The number of a "COM<n>" name in any letter case, or 0 for anything else.
@@ -43,8 +47,12 @@ int DigitsValue(const std::string& text, size_t from);
 // most 60 characters, each ending in a line break.
 const char* PortNamingHelp();
 
-// How a port is named to the operator: "COM%i".
+// How a port is named to the operator: "COM%i", or the named device's shown
+// name for its stand-in number.
 std::string PortLabel(int comNumber);
+
+// The name that finds COM n: "COM%i".
+std::string ComPortName(int comNumber);
 
 // The run's device name for a port number: "COM%i" up to 9, "\\.\COM%i" above.
 std::string ComDeviceName(int comNumber);

@@ -1,5 +1,6 @@
 #include "programmer/PortOpenReason.h"
 
+#include "ports/NamedDevice.h"
 #include "ports/PortNames.h"
 
 namespace quillon {
@@ -10,7 +11,7 @@ void LogSystemReason(CRunReporter& reporter, const CComPort& port, int comNumber
     if (reason.empty())
         return;
     // The port as the operator knows it ("COM41"), not as the system's device name.
-    const std::string path = ResolvePortName(ComDeviceName(comNumber));
+    const std::string path = DeviceShownName(ResolvePortName(ComDeviceName(comNumber)));
     reporter.PostLog(LogLineKind::Error, "* Error: %s (%s): %s", PortLabel(comNumber).c_str(),
                      path.empty() ? "no such port" : path.c_str(), reason.c_str());
 }

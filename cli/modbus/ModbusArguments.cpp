@@ -113,6 +113,7 @@ uint8_t ParseStopBits(const std::string& value)
 
 struct OptionState {
     bool portGiven = false;
+    bool deviceGiven = false;
     bool slaveGiven = false;
 };
 
@@ -122,9 +123,17 @@ bool ApplyOption(const std::string& arg, ModbusCommand& command, OptionState& st
     std::string value;
     if (arg == "--help" || arg == "-h") {
         command.help = true;
+    } else if (arg == "--version") {
+        command.version = true;
     } else if (TakeValue(arg, "-p", value)) {
         command.port = static_cast<int>(ParseNumber(value, 1, 255, "port number"));
         state.portGiven = true;
+    } else if (TakeValue(arg, "--device=", value)) {
+        if (value.empty()) {
+            Fail("--device= needs a device path or a port URL");
+        }
+        command.device = value;
+        state.deviceGiven = true;
     } else if (TakeValue(arg, "-a", value)) {
         command.slave = CheckSlave(ParseNumber(value, 0, kMaxModbusDeviceAddress, "slave address"));
         state.slaveGiven = true;
@@ -251,7 +260,7 @@ ModbusCommand ParseModbusArguments(const std::vector<std::string>& args)
             words.push_back(arg);
         }
     }
-    if (command.help) {
+    if (command.help || command.version) {
         return command;
     }
     if (words.empty()) {
@@ -259,8 +268,11 @@ ModbusCommand ParseModbusArguments(const std::vector<std::string>& args)
     }
     const RequestEntry& request = FindRequest(words[0]);
     command.kind = request.kind;
-    if (!state.portGiven) {
-        Fail("no port given (-p<n>)");
+    if (state.portGiven && state.deviceGiven) {
+        Fail("-p and --device= both name the port (give one of them)");
+    }
+    if (!state.portGiven && !state.deviceGiven) {
+        Fail("no port given (-p<n> or --device=<path|URL>)");
     }
     if (!state.slaveGiven && request.kind != ModbusRequestKind::Raw) {
         Fail("no slave address given (-a<slave>)");

@@ -23,7 +23,9 @@ enum class ModbusRequestKind {
 
 struct ModbusCommand {
     bool help = false;
+    bool version = false;
     int port = 0;
+    std::string device;  // --device=: the device's path or URL instead of -p
     uint8_t slave = 0;
     uint32_t baud = 9600;
     uint8_t parity = 0;    // 0 none, 1 odd, 2 even

@@ -7,7 +7,8 @@ namespace quillon {
 std::string ModbusUsageLine()
 {
     return "usage: quillon-modbus -p<n> -a<slave> [--baud=<n>] [--parity=none|odd|even] "
-           "[--stop=1|2] [--ascii] [--timeout=<ms>] [--retries=<n>] <request> [arguments]\n";
+           "[--stop=1|2] [--ascii] [--timeout=<ms>] [--retries=<n>] <request> [arguments]\n"
+           "       quillon-modbus --device=<path|URL> -a<slave> [options] <request> [arguments]\n";
 }
 
 std::string ModbusHelpText()
@@ -19,6 +20,9 @@ std::string ModbusHelpText()
            "\n"
            "Options:\n"
            "  -p<n>, -p <n>      COM port number, 1 to 255 (Ports, below)\n"
+           "  --device=<path>|<URL>\n"
+           "                     the device by its path (/dev/ttyUSB0; on Windows COM3\n"
+           "                     or \\\\.\\COM3) or a network port's URL, instead of -p\n"
            "  -a<slave>, -a <slave>\n"
            "                     device address, 1 to 247 (not needed for raw; 0, the\n"
            "                     broadcast, gets no answer)\n"
@@ -31,6 +35,7 @@ std::string ModbusHelpText()
            "  --retries=<n>      attempts per request, 0 to 65535 (default 1: no retry;\n"
            "                     0 is one attempt too)\n"
            "  -h, --help         this text\n"
+           "  --version          print the program's version and exit\n"
            "\n"
            "Requests (numbers in decimal or with 0x in hex):\n"
            "  read-coils ADDR COUNT            function 1; prints \"<address> <0|1>\" per coil\n"

@@ -42,6 +42,50 @@ for line in "LastComPort REG_DWORD 0x5" "PassthroughModbusAddress REG_DWORD 0x0"
   if echo "$settings" | tr -s ' \t' ' ' | grep -qF " $line"; then pass "$line"; else fail "missing: $line"; echo "$settings"; fi
 done
 
+echo "== The device by its name, the version, the progress without a console"
+start_device 5 --product 5 --expect "$work/sample.ktc"
+set +e
+cli '--device=\\.\COM5' "-f$work/sample.ktc" --closeafter=30 "--result=$work/device.json" >"$work/device.out" 2>&1
+status=$?
+set -e
+devsim_summary >/dev/null
+expect_eq "exit code with --device=\\.\COM5" 0 "$status"
+grep -q '"port":5,' "$work/device.json" && pass "\\.\COM5 is COM5" || fail "not COM5: $(cat "$work/device.json")"
+grep -q '"sha256":"[0-9a-f]\{64\}"' "$work/device.json" && pass "result with SHA-256" || fail "no SHA-256"
+expect_eq "--version" "quillon-cli $(source scripts/lib/version.sh; echo "$version")" "$(cli --version | tr -d '\r')"
+# The run above wrote to a file: no escape code, the progress at each quarter.
+if grep -q $'\033' "$work/program.out"; then fail "escape code written to a file"; else pass "no escape code in a file"; fi
+grep -q '^50% (150/300 records)' "$work/program.out" && pass "progress at each quarter" || fail "no quarter lines"
+
+echo "== The progress bar on a terminal of 40 and 200 columns (Wine's console on a Unix terminal)"
+if command -v tmux >/dev/null; then
+  for columns in 40 200; do
+    start_device 5 --product 5 --expect "$work/sample.ktc" --pace
+    socket="quillon-progress-$$"
+    # A server of its own, so the program gets this environment; the pane
+    # stays a while after the run for its last screen to be read.
+    tmux -L "$socket" new-session -d -x "$columns" -y 50 -c "$PWD" \
+      "wine $win_build/quillon-cli.exe -p5 -f$work/sample.ktc --closeafter=30; echo exit \$?; sleep 30"
+    for ((wait = 0; wait < 60; wait++)); do
+      tmux -L "$socket" capture-pane -p -S - | grep -q '^exit [0-9]' && break
+      sleep 1
+    done
+    screen=$(tmux -L "$socket" capture-pane -p -S -)
+    tmux -L "$socket" kill-server
+    devsim_summary >/dev/null
+    if [[ "$screen" == *"[K"* ]]; then fail "$columns columns: an escape code shows"; else pass "$columns columns: no escape code shows"; fi
+    # A bar that wrapped would end its row early and leave the rest below.
+    if echo "$screen" | grep -Eq '^\[#+\] +100%.* 0:00 left$'; then
+      pass "$columns columns: the bar fits its row"
+    else
+      fail "$columns columns: no whole bar: $screen"
+    fi
+    echo "$screen" | grep -q '^exit 0$' && pass "$columns columns: programmed" || fail "$columns columns: $screen"
+  done
+else
+  echo "  skipped: tmux is not installed"
+fi
+
 echo "== A device that ends with status 0x9A"
 start_device 5 --product 5 --expect "$work/sample.ktc" --final-status 9A
 set +e

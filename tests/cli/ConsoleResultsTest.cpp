@@ -41,7 +41,7 @@ TEST(RunResult, TakesItsFiguresFromTheRunsMessages)
     options.m_strFirmwareFile = "/home/p/fw.ktc";
     options.m_nProductId = 5;
     options.m_records.resize(40);
-    RunResult result = RunResult::Starting(options);
+    RunResult result = RunResult::Starting(options, {});
     EXPECT_EQ(result.m_nRecordsTotal, 40u);
 
     const PostedMessage messages[] = {

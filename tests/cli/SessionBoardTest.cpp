@@ -38,7 +38,7 @@ RunResult Ended(int32_t port, RunOutcome outcome, std::optional<std::pair<int64_
     ProgramOptions options;
     options.m_nComPort = port;
     options.m_records.resize(20);
-    RunResult result = RunResult::Starting(options);
+    RunResult result = RunResult::Starting(options, {});
     result.Observe({WM_PROG_CONNECTED, 0, 0, ""});
     result.Observe({WM_PROG_PROGRESS, 20, 20, ""});
     if (reason) {

@@ -37,7 +37,8 @@ TEST_F(CliTest, HelpGoesToStandardOutput)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind(UsageText() + "\nConsole options:\n", 0), 0u);
     for (const char* option : {" --info ", " --list-ports ", " --ports=<n>,<n>,... ", " --result=<file> ",
-                               " --repeat[=<n>] ", " --station-log=<file> ", " --station-report=<file> "})
+                               " --repeat[=<n>] ", " --station-log=<file> ", " --station-report=<file> ",
+                               " --version ", " --device=<path>|<URL> "})
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(std::ifstream(SettingsFile()).good());

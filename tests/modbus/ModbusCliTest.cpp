@@ -261,5 +261,41 @@ TEST(CliArguments, MissingPortExitsOneWithTheReason)
     EXPECT_EQ(result.err.rfind("Error: unable to open COM250 (", 0), 0u) << result.err;
 }
 
+// --device= names the device itself, in the request's texts too.
+TEST(CliArguments, DeviceByItsPathOrUrl)
+{
+    ModbusServer server(kCliCom);
+    const ChildResult read = RunCli({"--device=" + server.Path(), "-a1", "read-holding", "5", "2"});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, "5 105\n6 106\n");
+
+    const struct {
+        std::string device;
+        std::string shown;
+    } missing[] = {
+        {"/dev/quillon-no-such-device", "/dev/quillon-no-such-device"},
+        {"socket://127.0.0.1:1?ca=secret.pem", "socket://127.0.0.1:1"},
+    };
+    for (const auto& m : missing) {
+        const ChildResult result = RunCli({"--device=" + m.device, "-a1", "echo"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.rfind("Error: unable to open " + m.shown + " (", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find("?ca="), std::string::npos) << result.err;
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } refused[] = {
+        {{"-p203", "--device=" + server.Path(), "-a1", "echo"}, "-p and --device= both name the port"},
+        {{"--device=", "-a1", "echo"}, "--device= needs a device path or a port URL"},
+    };
+    for (const auto& r : refused) {
+        const ChildResult result = RunCli(r.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(r.error), std::string::npos) << result.err;
+    }
+}
+
 }  // namespace
 }  // namespace quillon::test

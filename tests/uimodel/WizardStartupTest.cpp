@@ -32,6 +32,7 @@ public:
         options.m_nExitCode = m_nRunExitCode;
     }
     void Warn(const std::string& text) override { m_warnings.push_back(text); }
+    void ShowVersion(const std::string& text) override { m_versions.push_back(text); }
 
     bool m_bDisplay = true;
     int32_t m_nRunExitCode = kExitSuccess;
@@ -39,6 +40,7 @@ public:
     std::string m_strVersionSeen;
     std::string m_strHeaderSeen;
     std::vector<std::string> m_warnings;
+    std::vector<std::string> m_versions;
 };
 
 class WizardStartupTest : public ::testing::Test {
@@ -107,6 +109,19 @@ TEST_F(WizardStartupTest, NoWizardAndNoSettingsWhenTheProgramEndsEarly)
         // Help, the error or the file's failure in a box; without a display, none.
         EXPECT_EQ(!m_boxes.m_texts.empty(), c.display) << c.arguments;
     }
+}
+
+TEST_F(WizardStartupTest, VersionIsShownWhateverElseTheLineHolds)
+{
+    // Not even a bad argument or a missing display stands in its way.
+    m_frontEnd.m_bDisplay = false;
+    RunWizardProgram(ProcessWizardCommandLine({"quillon", "--frobnicate", "--version", "-p3"}), m_frontEnd,
+                     m_options, m_diagnostics);
+    EXPECT_EQ(m_frontEnd.m_versions, std::vector<std::string>{std::string("quillon ") + QUILLON_VERSION});
+    EXPECT_EQ(m_options.m_nExitCode, kExitSuccess);
+    EXPECT_EQ(m_frontEnd.m_nWizards, 0);
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+    EXPECT_EQ(StoredPort(), -99);
 }
 
 TEST(ApplicationNameTest, TheProgramsFileNameWithoutFolderAndExtension)

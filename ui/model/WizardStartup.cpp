@@ -3,6 +3,7 @@
 #include "core/ExitCodes.h"
 #include "core/FirmwareLoader.h"
 #include "core/OptionParser.h"
+#include "core/ProgramVersion.h"
 #include "core/Settings.h"
 #include "platform/CommandLineText.h"
 
@@ -24,12 +25,17 @@ WizardCommandLine ProcessWizardCommandLine(const std::vector<std::string>& argum
     commandLine.m_strText = ProcessCommandLineText(arguments);
     commandLine.m_strFirstPlainArgument = FindFirstPlainArgument(arguments);
     commandLine.m_strApplicationName = ApplicationName(arguments.empty() ? std::string() : arguments[0]);
+    commandLine.m_bVersionRequested = VersionRequested(arguments);
     return commandLine;
 }
 
 void RunWizardProgram(const WizardCommandLine& commandLine, IWizardFrontEnd& frontEnd,
                       ProgramOptions& options, AppDiagnostics& diagnostics)
 {
+    if (commandLine.m_bVersionRequested) {
+        frontEnd.ShowVersion(ProgramVersionText("quillon"));
+        return;
+    }
     if (!ParseOptions(commandLine.m_strText, commandLine.m_strFirstPlainArgument, options,
                       diagnostics))
         return;

@@ -26,12 +26,16 @@ public:
                            CSettingsStore& store) = 0;
     // The window is gone: a last word for the operator.
     virtual void Warn(const std::string& text) = 0;
+    // --version: "quillon <version>" where this system shows such a text,
+    // with or without a display.
+    virtual void ShowVersion(const std::string& text) = 0;
 };
 
 struct WizardCommandLine {
     std::string m_strText;                // the raw command line, program first
     std::string m_strFirstPlainArgument;  // a file dropped on the program
     std::string m_strApplicationName;     // names the settings
+    bool m_bVersionRequested = false;     // --version: nothing else is done
 };
 
 // The settings' application name: the executable's file name without its
@@ -42,7 +46,7 @@ std::string ApplicationName(const std::string& programPath);
 // process's own (ProcessArguments), program path first.
 WizardCommandLine ProcessWizardCommandLine(const std::vector<std::string>& arguments);
 
-// Runs the program; the exit code is left in options.m_nExitCode.
+// Runs the program (--version only shows the version, exit code 0); the exit code is left in options.m_nExitCode.
 void RunWizardProgram(const WizardCommandLine& commandLine, IWizardFrontEnd& frontEnd,
                       ProgramOptions& options, AppDiagnostics& diagnostics);
 

@@ -102,4 +102,10 @@ void CFirmwareLoaderApp::Warn(const std::string& text)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void CFirmwareLoaderApp::ShowVersion(const std::string& text)
+{
+    // A line for the shell, as other programs give it, display or not.
+    std::fprintf(stdout, "%s\n", text.c_str());
+}
+
 }  // namespace quillon

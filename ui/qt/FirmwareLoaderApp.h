@@ -37,6 +37,7 @@ private:
     void RunWizard(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store) override;
     // The window is gone: a last word goes to standard error.
     void Warn(const std::string& text) override;
+    void ShowVersion(const std::string& text) override;
 
     int& m_argc;
     char** m_argv;

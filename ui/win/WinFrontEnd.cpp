@@ -45,4 +45,10 @@ void CWinFrontEnd::Warn(const std::string& text)
     ShowWarningBox(text);
 }
 
+void CWinFrontEnd::ShowVersion(const std::string& text)
+{
+    // The wizard has no console on Windows: the text goes in a box, as the usage does.
+    CurrentMessageBox().Show(text, MessageIcon::Information, MessageButtons::Ok);
+}
+
 }  // namespace quillon

@@ -12,6 +12,7 @@ public:
     bool CanShowWizard(ProgramOptions&) override { return true; }
     void RunWizard(ProgramOptions& options, AppDiagnostics& diagnostics, CSettingsStore& store) override;
     void Warn(const std::string& text) override;
+    void ShowVersion(const std::string& text) override;
 };
 
 }  // namespace quillon

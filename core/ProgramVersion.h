@@ -1,0 +1,18 @@
+#pragma once
+// The version every program reports. It comes from the project's version in
+// the top-level CMakeLists.txt (QUILLON_VERSION), the same number the
+// packages and the Windows version resource carry.
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// Whether the arguments (program path first) ask for the version: an
+// argument that is exactly "--version".
+bool VersionRequested(const std::vector<std::string>& arguments);
+
+// "<program> <version>", as --version prints it.
+std::string ProgramVersionText(const std::string& program);
+
+}  // namespace quillon
