@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ProductCatalogue.h"
+#include "core/ProgramVersion.h"
 #include "platform/Clock.h"
 #include "ports/NamedDevice.h"
 #include "ports/PortNames.h"
@@ -24,9 +25,7 @@ std::string Hex(uint8_t byte)
 
 std::string VersionLogLine(const RunIdentity& identity)
 {
-    const std::string& sha256 = identity.m_strFirmwareSha256;
-    return "quillon-cli " + identity.m_strVersion + ", firmware SHA-256 " +
-           (sha256.empty() ? std::string("unknown (the file could not be read again)") : sha256);
+    return VersionLogLine("quillon-cli", identity.m_strFirmwareSha256);
 }
 
 RunResult RunResult::Starting(const ProgramOptions& options, const RunIdentity& identity)

@@ -15,4 +15,8 @@ bool VersionRequested(const std::vector<std::string>& arguments);
 // "<program> <version>", as --version prints it.
 std::string ProgramVersionText(const std::string& program);
 
+// A verbose log's first line: "<program> <version>, firmware SHA-256 <digest>"
+// (an empty digest: the file could not be read again).
+std::string VersionLogLine(const std::string& program, const std::string& firmwareSha256);
+
 }  // namespace quillon

@@ -15,7 +15,7 @@ elif [ "${1:-}" = "windows" ]; then
     g++-mingw-w64-x86-64-posix googletest
     python3
     wine wine64
-    zip unzip ccache
+    zip unzip ccache tmux
     wixl msitools librsvg2-bin osslsigncode openssl
   )
 else

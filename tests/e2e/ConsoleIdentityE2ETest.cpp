@@ -25,12 +25,6 @@ std::string FileText(const std::string& path)
     return text.str();
 }
 
-std::string Sha256Of(const std::string& path)
-{
-    const ChildResult summed = RunProgram({"/usr/bin/sha256sum", path});
-    return summed.out.substr(0, 64);
-}
-
 TEST(VersionE2E, EveryProgramPrintsItsNameAndVersion)
 {
     // The wizard's as much without a display as with one.

@@ -76,6 +76,12 @@ std::vector<std::string> CScenario::VerboseLog() const
     return lines;
 }
 
+std::string Sha256Of(const std::string& path)
+{
+    const ChildResult summed = RunProgram({"/usr/bin/sha256sum", path});
+    return summed.out.substr(0, 64);
+}
+
 std::string JsonField(const std::string& json, const std::string& name)
 {
     const std::regex field("\"" + name + "\":(\"[^\"]*\"|[^,}\\]]*)");

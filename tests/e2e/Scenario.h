@@ -75,4 +75,7 @@ private:
 // The raw text of a top-level JSON field ("true", "50", "\"0x90\"", ...).
 std::string JsonField(const std::string& json, const std::string& name);
 
+// The file's SHA-256 in hex, as sha256sum gives it.
+std::string Sha256Of(const std::string& path);
+
 }  // namespace quillon::test

@@ -53,6 +53,9 @@ TEST_F(WizardE2E, ProgramsTheDeviceAndClosesWithZero)
                               "Connected to control", "Programming KT control.", "",
                               "Arvena MPPT programming completed successfully",
                               "Your Arvena MPPT has now been upgraded."}));
+    // The verbose file names the build and the image before the run's lines.
+    const std::string version = std::string("quillon ") + QUILLON_VERSION + ", firmware SHA-256 " + Sha256Of(firmware);
+    EXPECT_THAT(scenario.VerboseLog(), ::testing::Contains(version));
     const std::string summary = scenario.DeviceSummary();
     EXPECT_EQ(JsonField(summary, "image_matched"), "true") << summary;
     EXPECT_EQ(JsonField(summary, "records_accepted"), "60");

@@ -1,6 +1,8 @@
 #include "ui/model/ConnectPageController.h"
 
 #include "core/MessageBox.h"
+#include "core/ProgramVersion.h"
+#include "core/Sha256.h"
 #include "programmer/ProgrammingThread.h"
 #include "ui/model/WizardButtons.h"
 #include "ui/model/WizardTexts.h"
@@ -50,6 +52,7 @@ void CConnectPageController::OnSetActive(IWizardSheet& sheet, IMessageReceiver& 
 {
     m_pSheet = &sheet;
     m_drawing.ClearLog();
+    WriteVersionLine();
     m_model.Begin();
     StopWorker();
     m_pWorker = m_workers();
@@ -59,6 +62,17 @@ void CConnectPageController::OnSetActive(IWizardSheet& sheet, IMessageReceiver& 
     ShowErrorBox("* Error: Unable to create device programming thread.");
     // As a quit request would: the wizard ends once this handler is done.
     sheet.PostEndWizard();
+}
+
+// The verbose file tells which build loaded which image; the page's log
+// keeps its own lines.
+void CConnectPageController::WriteVersionLine()
+{
+    std::ofstream& log = m_diagnostics.m_verboseLogStream;
+    if (!log.is_open() || !log.good())
+        return;
+    std::string error;
+    log << VersionLogLine("quillon", FileSha256(m_options.m_strFirmwareFile, error)) << std::endl;
 }
 
 void CConnectPageController::OnWizardBack(IWizardSheet& sheet)

@@ -81,6 +81,7 @@ private:
     void SetState(ConnectPageState state) override;
     ConnectPageLook Look(ConnectPageState state) const;
     void ShowOutcome();
+    void WriteVersionLine();
     void StopWorker();
 
     ProgramOptions& m_options;
