@@ -111,7 +111,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(wizard.options.m_nExitCode, 127, 20000);
         QCOMPARE(wizard.Child<QLabel>("reason")->text(),
                  QStringLiteral("* Error: COM41 (line-3.example:4001): its entry in the Ports settings is not a "
-                                "network port address (rfc2217://host:port or socket://host:port)"));
+                                "network port address (rfc2217://host:port or socket://host:port; inside TLS "
+                                "rfc2217+tls://host:port or socket+tls://host:port, with an optional query of ca=, "
+                                "cert=, key=)"));
         QVERIFY(boxes.m_shown.empty());
     }
 
