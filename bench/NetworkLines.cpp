@@ -19,7 +19,6 @@
 #include "network/NetworkPortAddress.h"
 #include "platform/UniqueFd.h"
 #include "tests/support/Ser2net.h"
-#include "tests/support/TestCertificates.h"
 
 namespace quillon::bench {
 
@@ -196,9 +195,8 @@ LineRound LineShareRound(uint32_t baud, size_t records, const std::vector<uint8_
     }
     {
         CChildRun device("quillon-devsim", DeviceArguments(records));
-        test::CSer2net::Port port{device.FirstLine(), true, "9600n81", false};
-        port.strTlsCert = certs.Path("server.pem");
-        port.strTlsKey = certs.Path("server.key");
+        test::CSer2net::Port port = test::CSer2net::TlsPort(certs, device.FirstLine(), true);
+        port.bCharDelay = false;
         test::CSer2net server({port});
         round.loaderTls = rateOn(server.Url(0) + "?ca=" + certs.Path("ca.pem"), records, baud);
         device.Wait();

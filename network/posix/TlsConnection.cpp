@@ -102,7 +102,7 @@ bool IsIpAddress(const std::string& host)
     return ::inet_pton(AF_INET, host.c_str(), address) == 1 || ::inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
-// What opening an encrypted key asked for, and whether it was asked.
+// Whether reading the key asked for a passphrase: then it is encrypted.
 struct Passphrase {
     bool bAsked = false;
 };

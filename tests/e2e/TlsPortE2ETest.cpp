@@ -1,8 +1,8 @@
 // The real quillon-cli programming simulated devices through Debian's ser2net
 // inside TLS (its ssl layer) on 127.0.0.1, with certificates made for the
 // test: Telnet and raw ports, client certificates, the Tls group of the
-// settings, every refusal a clear error naming the URL without its query,
-// and a server that goes away.
+// settings, and every refusal a clear error naming the URL without its query.
+// (A server that goes away: NetworkPortE2ETest.)
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using ::testing::IsSupersetOf;
 using ::testing::Not;
 
 constexpr char kPassphraseVariable[] = "QUILLON_TLS_KEY_PASSPHRASE";
@@ -43,19 +42,6 @@ struct ProgramCase {
 void PrintTo(const ProgramCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-CSer2net::Port TlsPort(const CTestCertificates& certs, const std::string& device, bool bTelnet,
-                       const std::string& serverCert, bool bClientAuth)
-{
-    CSer2net::Port port{device, bTelnet, "9600n81"};
-    port.strTlsCert = certs.Path(serverCert + ".pem");
-    port.strTlsKey = certs.Path(serverCert + ".key");
-    if (bClientAuth) {
-        port.strClientCa = certs.Path("ca.pem");
-        port.strClientName = CTestCertificates::kClientName;
-    }
-    return port;
 }
 
 std::string Query(const CTestCertificates& certs, const std::map<std::string, std::string>& files)
@@ -95,7 +81,7 @@ TEST_P(TlsPortE2E, ProgramsThroughTheServer)
     CScenario scenario;
     const std::string firmware = scenario.MakeFirmware(1, 30);
     scenario.StartDevice({"--expect", firmware});
-    CSer2net server({TlsPort(certs, scenario.DevicePath(), c.bTelnet, "server", c.bClientAuth)});
+    CSer2net server({CSer2net::TlsPort(certs, scenario.DevicePath(), c.bTelnet, "server", c.bClientAuth)});
     if (c.named == Named::InSettings)
         WriteTlsGroup(scenario, certs, c.files);
     const std::string query = c.named == Named::InUrl ? Query(certs, c.files) : "";
@@ -178,7 +164,7 @@ TEST(TlsPortFailuresE2E, EachRefusalIsAClearError)
         scenario.StartDevice({"--expect", firmware});
         CSer2net::Port port{scenario.DevicePath(), c.bTelnet, "9600n81"};
         if (c.serverCert[0] != '\0')
-            port = TlsPort(certs, scenario.DevicePath(), c.bTelnet, c.serverCert, c.bClientAuth);
+            port = CSer2net::TlsPort(certs, scenario.DevicePath(), c.bTelnet, c.serverCert, c.bClientAuth);
         CSer2net server({port});
         std::string url = server.Url(0);
         if (c.serverCert[0] == '\0')
@@ -190,27 +176,6 @@ TEST(TlsPortFailuresE2E, EachRefusalIsAClearError)
         EXPECT_THAT(ReadFile(scenario.VerboseLogPath()), Not(HasSubstr(certs.Path(""))));
         EXPECT_EQ(JsonField(scenario.DeviceSummary(Millis(0)), "records_accepted"), "0");
     }
-}
-
-// A device server switched off mid-transfer: the same end as on a clear
-// port, a vanished device at its (shortened) response deadline.
-TEST(TlsPortFailuresE2E, AServerStoppedMidTransferEndsTheRunAsAVanishedDevice)
-{
-    CTestCertificates certs;
-    CScenario scenario;
-    const std::string firmware = scenario.MakeFirmware(1, 400);
-    scenario.StartDevice({"--expect", firmware, "--pace", "--timeout", "60"});
-    CSer2net server({TlsPort(certs, scenario.DevicePath(), true, "server", true)});
-    scenario.RouteThrough(kComPort, server.Url(0) + Query(certs, {{"ca", "ca.pem"}, {"cert", "client.pem"},
-                                                                  {"key", "client.key"}}));
-    CChildProcess& loader = scenario.StartLoader({"-f" + firmware}, {"QUILLON_TEST_DEADLINES_MS=1500,3000"});
-    ASSERT_TRUE(loader.WaitForOutput("Programming KT control.", Millis(20000))) << loader.Stdout();
-    server.Stop();
-    EXPECT_EQ(loader.Wait(Millis(30000)), 127) << loader.Stdout();
-    EXPECT_THAT(scenario.VerboseLog(), IsSupersetOf({"* Error: control did not respond to command (receive timeout)",
-                                                     "Unable to program the KT control."}));
-    const std::string summary = scenario.DeviceSummary(Millis(0));
-    EXPECT_NE(JsonField(summary, "records_accepted"), "400") << summary;
 }
 
 }  // namespace

@@ -55,12 +55,7 @@ TEST(ModbusThroughSer2net, RequestsGoThroughTlsAndARefusedServerIsNamed)
     CTestCertificates certs;
     ModbusServer modbusServer(kServerCom);
     for (const bool bTelnet : {true, false}) {
-        CSer2net::Port port{modbusServer.Path(), bTelnet, "9600n81"};
-        port.strTlsCert = certs.Path("server.pem");
-        port.strTlsKey = certs.Path("server.key");
-        port.strClientCa = certs.Path("ca.pem");
-        port.strClientName = CTestCertificates::kClientName;
-        CSer2net server({port});
+        CSer2net server({CSer2net::TlsPort(certs, modbusServer.Path(), bTelnet, "server", true)});
         SCOPED_TRACE(server.Url(0));
         const std::string query = "?ca=" + certs.Path("ca.pem") + "&cert=" + certs.Path("client.pem") +
                                   "&key=" + certs.Path("client.key");

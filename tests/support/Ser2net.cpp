@@ -92,6 +92,19 @@ CSer2net::~CSer2net()
     std::filesystem::remove_all(m_strDir, ignored);
 }
 
+CSer2net::Port CSer2net::TlsPort(const CTestCertificates& certs, const std::string& device, bool bTelnet,
+                                 const std::string& serverCert, bool bClientAuth)
+{
+    Port port{device, bTelnet, "9600n81"};
+    port.strTlsCert = certs.Path(serverCert + ".pem");
+    port.strTlsKey = certs.Path(serverCert + ".key");
+    if (bClientAuth) {
+        port.strClientCa = certs.Path("ca.pem");
+        port.strClientName = CTestCertificates::kClientName;
+    }
+    return port;
+}
+
 std::string CSer2net::Accepter(size_t index) const
 {
     const Port& port = m_ports[index];

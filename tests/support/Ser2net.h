@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestCertificates.h"
 
 namespace quillon::test {
 
@@ -30,6 +31,12 @@ public:
         std::string strClientCa = {};
         std::string strClientName = {};
     };
+
+    // A port inside TLS with a certificate of `certs` ("server", "expired",
+    // "other", "rogue"), asking for a client certificate their CA issued to
+    // their client when bClientAuth.
+    static Port TlsPort(const CTestCertificates& certs, const std::string& device, bool bTelnet,
+                        const std::string& serverCert = "server", bool bClientAuth = false);
 
     // Starts ser2net and waits until every port listens; throws when it does not.
     explicit CSer2net(const std::vector<Port>& ports);
