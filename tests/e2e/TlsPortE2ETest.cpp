@@ -37,6 +37,12 @@ struct ProgramCase {
     std::map<std::string, std::string> files;
     Named named;
     bool bPassphrase;  // QUILLON_TLS_KEY_PASSPHRASE holds the key's passphrase
+    // The run above the connection: the device played, the loader's options
+    // and what the device must report.
+    int productId = 1;
+    std::vector<std::string> deviceOptions = {};
+    std::vector<std::string> loaderOptions = {};
+    std::vector<std::pair<std::string, std::string>> expectedSummary = {};
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -79,8 +85,10 @@ TEST_P(TlsPortE2E, ProgramsThroughTheServer)
     const ProgramCase& c = GetParam();
     CTestCertificates certs;
     CScenario scenario;
-    const std::string firmware = scenario.MakeFirmware(1, 30);
-    scenario.StartDevice({"--expect", firmware});
+    const std::string firmware = scenario.MakeFirmware(c.productId, 30);
+    std::vector<std::string> deviceOptions = {"--expect", firmware};
+    deviceOptions.insert(deviceOptions.end(), c.deviceOptions.begin(), c.deviceOptions.end());
+    scenario.StartDevice(deviceOptions);
     CSer2net server({CSer2net::TlsPort(certs, scenario.DevicePath(), c.bTelnet, "server", c.bClientAuth)});
     if (c.named == Named::InSettings)
         WriteTlsGroup(scenario, certs, c.files);
@@ -92,9 +100,14 @@ TEST_P(TlsPortE2E, ProgramsThroughTheServer)
 
     const std::string results = scenario.Dir() + "/results.json";
     const std::string trace = scenario.Dir() + "/trace.txt";
-    CChildProcess& loader = scenario.StartLoader({"-f" + firmware, "--result=" + results, "--log=" + trace}, env);
+    std::vector<std::string> loaderOptions = {"-f" + firmware, "--result=" + results, "--log=" + trace};
+    loaderOptions.insert(loaderOptions.end(), c.loaderOptions.begin(), c.loaderOptions.end());
+    CChildProcess& loader = scenario.StartLoader(loaderOptions, env);
     EXPECT_EQ(loader.Wait(Millis(60000)), 0) << loader.Stdout() << loader.Stderr();
-    EXPECT_EQ(JsonField(scenario.DeviceSummary(), "image_matched"), "true");
+    const std::string summary = scenario.DeviceSummary();
+    EXPECT_EQ(JsonField(summary, "image_matched"), "true") << summary;
+    for (const auto& [field, value] : c.expectedSummary)
+        EXPECT_EQ(JsonField(summary, field), value) << field << " in " << summary;
     EXPECT_THAT(ReadFile(results), HasSubstr("\"device\":\"" + server.Url(0) + "\""));
     EXPECT_THAT(scenario.VerboseLog(), Contains(HasSubstr("Total errors: 0.  Retries: 0")));
     // One attention byte on its own: a record of ciphertext is never one byte.
@@ -116,7 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"EncryptedKeyWithItsPassphrase", false, true,
                     {{"ca", "ca.pem"}, {"cert", "client.pem"}, {"key", "client-encrypted.key"}}, Named::InUrl, true},
         ProgramCase{"FilesFromTheTlsGroup", true, true,
-                    {{"ca", "ca.pem"}, {"cert", "client.pem"}, {"key", "client.key"}}, Named::InSettings, false}),
+                    {{"ca", "ca.pem"}, {"cert", "client.pem"}, {"key", "client.key"}}, Named::InSettings, false},
+        ProgramCase{"ResetFrameAtItsOwnRate", true, false, {{"ca", "ca.pem"}}, Named::InUrl, false, 15,
+                    {"--product", "15", "--reset-coil", "1"}, {"-r"},
+                    {{"reset_received", "true"}, {"baud", "57600"}}},
+        ProgramCase{"MeterThroughPassThrough", true, true,
+                    {{"ca", "ca.pem"}, {"cert", "client.pem"}, {"key", "client.key"}}, Named::InUrl, false, 7,
+                    {"--controller", "1", "--product", "7"}, {}, {{"passthrough", "true"}}}),
     [](const ::testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
 // Each refusal fails the port as one that will not open, with the URL
