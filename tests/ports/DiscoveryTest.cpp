@@ -176,13 +176,15 @@ TEST_F(DiscoveryTest, PortsOfTheSettingsJoinTheList)
                             {"COM1", "socket://10.0.0.9:4002"},
                             {"COM7", "socket://10.0.0.9:4007 Taken"}});
     ::setenv("QUILLON_COM7", "/dev/pts/4", 1);
+    ::setenv("QUILLON_COM9", "socket+tls://10.0.0.9:4009?key=/home/op/station.key", 1);
     const Ports listed = List();
     SetNetworkPortSettings({});
     EXPECT_EQ(listed, (Ports{{"COM1", "COM1 (socket://10.0.0.9:4002)"},
                              {"COM33", "COM33 (ttyUSB0)"},
                              {"COM41", "Line 3, left (rfc2217://line-3.example:4001)"},
                              {"COM67", "COM67 (ttyACM2)"},
-                             {"COM7", "QUILLON_COM7 (/dev/pts/4)"}}));
+                             {"COM7", "QUILLON_COM7 (/dev/pts/4)"},
+                             {"COM9", "QUILLON_COM9 (socket+tls://10.0.0.9:4009)"}}));
 }
 
 TEST(UdevNamesTest, EncodedPropertiesAreDecoded)
