@@ -370,8 +370,14 @@ void CTlsConnection::Impl::Fill()
             continue;
         }
         const int error = SSL_get_error(ssl.get(), result);
-        if (error != SSL_ERROR_WANT_READ)
-            End(error == SSL_ERROR_ZERO_RETURN ? kNetworkPortClosedByServer : ServerFailure());
+        if (error == SSL_ERROR_ZERO_RETURN) {
+            // The server's orderly end: answered at once, as a server that
+            // waits for the answer before it lets go (ser2net does) expects.
+            SSL_shutdown(ssl.get());
+            End(kNetworkPortClosedByServer);
+        } else if (error != SSL_ERROR_WANT_READ) {
+            End(ServerFailure());
+        }
         break;
     }
     QueueOutput();

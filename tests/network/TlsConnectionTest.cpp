@@ -1,18 +1,21 @@
-// What the TLS connection refuses before it asks the server anything: files
-// that cannot be read, a key that others may read, a key without its
-// passphrase. Nothing here reaches a server: the port has no listener, so a
-// connection attempt would fail as refused instead.
+// The TLS connection on its own: what it refuses before it asks the server
+// anything (files that cannot be read, a key that others may read, a key
+// without its passphrase), and its byte stream through ser2net's raw TLS
+// port in front of a pseudo-terminal the test plays.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "network/NetworkPortErrors.h"
 #include "network/TlsConnection.h"
 #include "platform/Deadline.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/Ser2net.h"
 #include "tests/support/TestCertificates.h"
 
@@ -23,6 +26,8 @@ using test::CTestCertificates;
 
 constexpr char kPassphraseVariable[] = "QUILLON_TLS_KEY_PASSPHRASE";
 
+// Nothing here reaches a server: the port has no listener, so a connection
+// attempt would fail as refused instead.
 TEST(TlsConnectionTest, FilesAreCheckedBeforeTheServerIsAsked)
 {
     CTestCertificates certs;
@@ -68,6 +73,55 @@ TEST(TlsConnectionTest, FilesAreCheckedBeforeTheServerIsAsked)
         EXPECT_FALSE(connection.IsOpen());
     }
     ::unsetenv(kPassphraseVariable);
+}
+
+std::vector<uint8_t> CountingBytes(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    return bytes;
+}
+
+// Taken a few bytes at a time, what OpenSSL has already decrypted counts as
+// readable: the wait for the rest never waits for the socket, which has
+// nothing more to give. Sent, every byte reaches the line.
+TEST(TlsConnectionTest, EveryByteBothWaysAFewAtATime)
+{
+    CTestCertificates certs;
+    test::PtyPair line;
+    test::CSer2net server({test::CSer2net::TlsPort(certs, line.SlavePath(), false)});
+    const std::string url = server.Url(0);
+    CTlsConnection connection;
+    ASSERT_TRUE(connection.Connect("127.0.0.1", url.substr(url.rfind(':') + 1), {certs.Path("ca.pem"), "", ""},
+                                   CDeadline::In(5000)))
+        << DescribeNetworkPortError(connection.LastError());
+
+    const std::vector<uint8_t> bytes = CountingBytes(3000);
+    line.Write(bytes);
+    std::vector<uint8_t> received;
+    while (received.size() < bytes.size()) {
+        ASSERT_EQ(connection.WaitReadable(CDeadline::In(5000), nullptr), CByteStream::Ready::Yes)
+            << received.size() << " bytes came";
+        uint8_t piece[16];
+        const long count = connection.Receive(piece, sizeof piece);
+        ASSERT_GE(count, 0);
+        received.insert(received.end(), piece, piece + count);
+    }
+    EXPECT_EQ(received, bytes);
+
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const long count = connection.Send(bytes.data() + sent, std::min<size_t>(100, bytes.size() - sent));
+        ASSERT_GE(count, 0);
+        sent += static_cast<size_t>(count);
+        if (count == 0) {
+            ASSERT_EQ(connection.WaitWritable(CDeadline::In(5000), nullptr), CByteStream::Ready::Yes);
+        }
+    }
+    EXPECT_EQ(line.Read(bytes.size()), bytes);
+    connection.Close();
+    EXPECT_FALSE(connection.IsOpen());
 }
 
 }  // namespace
