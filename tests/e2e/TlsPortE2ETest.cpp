@@ -138,6 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--controller", "1", "--product", "7"}, {}, {{"passthrough", "true"}}}),
     [](const ::testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
+// Several ports inside TLS at once, each its own connection on its own thread.
+TEST(TlsPortLineE2E, TwoDevicesAtOnceThroughOneServer)
+{
+    CTestCertificates certs;
+    CScenario scenario;
+    const std::string firmware = scenario.MakeFirmware(5, 60);
+    for (const int port : {5, 6})
+        scenario.StartDeviceOn(port, {"--expect", firmware});
+    CSer2net server({CSer2net::TlsPort(certs, scenario.DevicePath(5), true, "server", true),
+                     CSer2net::TlsPort(certs, scenario.DevicePath(6), false, "server", true)});
+    const std::string query = Query(certs, {{"ca", "ca.pem"}, {"cert", "client.pem"}, {"key", "client.key"}});
+    scenario.RouteThrough(5, server.Url(0) + query);
+    scenario.RouteThrough(6, server.Url(1) + query);
+    const std::string results = scenario.Dir() + "/results.json";
+    EXPECT_EQ(scenario.RunLoader({"-f" + firmware, "--ports=5,6", "--result=" + results}), 0)
+        << scenario.Loader().Stdout() << scenario.Loader().Stderr();
+    for (const int port : {5, 6})
+        EXPECT_EQ(JsonField(scenario.DeviceSummaryOn(port), "image_matched"), "true") << port;
+    const std::string lines = ReadFile(results);
+    EXPECT_THAT(lines, HasSubstr("\"device\":\"" + server.Url(0) + "\""));
+    EXPECT_THAT(lines, HasSubstr("\"device\":\"" + server.Url(1) + "\""));
+}
+
 // Each refusal fails the port as one that will not open, with the URL
 // (without its query) and the reason; nothing goes on in the clear.
 TEST(TlsPortFailuresE2E, EachRefusalIsAClearError)
