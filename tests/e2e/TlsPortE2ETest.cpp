@@ -43,11 +43,24 @@ struct ProgramCase {
     std::vector<std::string> deviceOptions = {};
     std::vector<std::string> loaderOptions = {};
     std::vector<std::pair<std::string, std::string>> expectedSummary = {};
+    // The server by its name (the certificate's DNS name, sent as SNI)
+    // rather than by its address.
+    bool bByName = false;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// The server's URL, by the name "localhost" instead of its address when asked.
+std::string ServerUrl(const CSer2net& server, bool bByName)
+{
+    std::string url = server.Url(0);
+    const std::string address = "127.0.0.1";
+    if (bByName)
+        url.replace(url.find(address), address.size(), "localhost");
+    return url;
 }
 
 std::string Query(const CTestCertificates& certs, const std::map<std::string, std::string>& files)
@@ -93,7 +106,8 @@ TEST_P(TlsPortE2E, ProgramsThroughTheServer)
     if (c.named == Named::InSettings)
         WriteTlsGroup(scenario, certs, c.files);
     const std::string query = c.named == Named::InUrl ? Query(certs, c.files) : "";
-    scenario.RouteThrough(kComPort, server.Url(0) + query);
+    const std::string url = ServerUrl(server, c.bByName);
+    scenario.RouteThrough(kComPort, url + query);
     std::vector<std::string> env;
     if (c.bPassphrase)
         env.push_back(std::string(kPassphraseVariable) + "=" + CTestCertificates::kKeyPassphrase);
@@ -108,7 +122,7 @@ TEST_P(TlsPortE2E, ProgramsThroughTheServer)
     EXPECT_EQ(JsonField(summary, "image_matched"), "true") << summary;
     for (const auto& [field, value] : c.expectedSummary)
         EXPECT_EQ(JsonField(summary, field), value) << field << " in " << summary;
-    EXPECT_THAT(ReadFile(results), HasSubstr("\"device\":\"" + server.Url(0) + "\""));
+    EXPECT_THAT(ReadFile(results), HasSubstr("\"device\":\"" + url + "\""));
     EXPECT_THAT(scenario.VerboseLog(), Contains(HasSubstr("Total errors: 0.  Retries: 0")));
     // One attention byte on its own: a record of ciphertext is never one byte.
     const std::string traced = ReadFile(trace);
@@ -135,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"reset_received", "true"}, {"baud", "57600"}}},
         ProgramCase{"MeterThroughPassThrough", true, true,
                     {{"ca", "ca.pem"}, {"cert", "client.pem"}, {"key", "client.key"}}, Named::InUrl, false, 7,
-                    {"--controller", "1", "--product", "7"}, {}, {{"passthrough", "true"}}}),
+                    {"--controller", "1", "--product", "7"}, {}, {{"passthrough", "true"}}},
+        ProgramCase{"TheServerByName", false, false, {{"ca", "ca.pem"}}, Named::InUrl, false, 1, {}, {}, {}, true}),
     [](const ::testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
 // Several ports inside TLS at once, each its own connection on its own thread.
@@ -176,12 +191,15 @@ TEST(TlsPortFailuresE2E, EachRefusalIsAClearError)
         bool bClientAuth;
         std::map<std::string, std::string> files;
         std::string reason;
+        bool bByName = false;
     } cases[] = {
         {"unknown issuer", "rogue", true, false, {{"ca", "ca.pem"}},
          "the server's certificate was not issued by a trusted authority"},
         {"the system's store knows no test CA", "server", false, false, {},
          "the server's certificate was not issued by a trusted authority"},
-        {"name mismatch", "other", true, false, {{"ca", "ca.pem"}}, "the server's certificate is for another name"},
+        {"address mismatch", "other", true, false, {{"ca", "ca.pem"}}, "the server's certificate is for another name"},
+        {"name mismatch", "other", false, false, {{"ca", "ca.pem"}}, "the server's certificate is for another name",
+         true},
         {"expired", "expired", false, false, {{"ca", "ca.pem"}}, "the server's certificate has expired"},
         {"client certificate required", "server", true, true, {{"ca", "ca.pem"}},
          "the server asks for a client certificate"},
@@ -208,7 +226,7 @@ TEST(TlsPortFailuresE2E, EachRefusalIsAClearError)
         if (c.serverCert[0] != '\0')
             port = CSer2net::TlsPort(certs, scenario.DevicePath(), c.bTelnet, c.serverCert, c.bClientAuth);
         CSer2net server({port});
-        std::string url = server.Url(0);
+        std::string url = ServerUrl(server, c.bByName);
         if (c.serverCert[0] == '\0')
             url.insert(url.find("://"), "+tls");
         scenario.RouteThrough(kComPort, url + Query(certs, c.files));
