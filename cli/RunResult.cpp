@@ -32,7 +32,7 @@ RunResult RunResult::Starting(const ProgramOptions& options, const RunIdentity& 
 {
     RunResult result;
     result.m_nComPort = options.m_nComPort;
-    result.m_strDevice = DeviceShownName(ResolvePortName(ComDeviceName(options.m_nComPort)));
+    result.m_strDevice = ShownDeviceName(ComDeviceName(options.m_nComPort));
     result.m_identity = identity;
     result.m_strFirmwareFile = options.m_strFirmwareFile;
     result.m_strFileHeader = options.m_strFileHeader;

@@ -40,9 +40,4 @@ std::string NamedDeviceForComNumber(int comNumber)
     return named.device;
 }
 
-std::string DeviceShownName(const std::string& device)
-{
-    return IsNetworkPortName(device) ? device.substr(0, device.find('?')) : device;
-}
-
 }  // namespace quillon

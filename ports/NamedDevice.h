@@ -19,8 +19,4 @@ int NameDevice(const std::string& device);
 // The named device, when comNumber is its stand-in; otherwise empty.
 std::string NamedDeviceForComNumber(int comNumber);
 
-// How the operator reads a device name: a URL without its query (which may
-// name key files); anything else as it stands.
-std::string DeviceShownName(const std::string& device);
-
 }  // namespace quillon

@@ -63,6 +63,17 @@ std::string ResolvePortName(const std::string& portName)
     return DevicePathForComNumber(ComNumberFromPortName(name));
 }
 
+std::string ShownDeviceName(const std::string& portName)
+{
+    return ShownNetworkPortName(ResolvePortName(portName));
+}
+
+bool IsTlsPort(const std::string& portName)
+{
+    const std::optional<NetworkPortAddress> address = ParseNetworkPortAddress(ResolvePortName(portName));
+    return address && address->tls;
+}
+
 std::string ComPortName(int comNumber)
 {
     return "COM" + std::to_string(comNumber);
@@ -71,7 +82,7 @@ std::string ComPortName(int comNumber)
 std::string PortLabel(int comNumber)
 {
     const std::string named = NamedDeviceForComNumber(comNumber);
-    return named.empty() ? ComPortName(comNumber) : DeviceShownName(named);
+    return named.empty() ? ComPortName(comNumber) : ShownNetworkPortName(named);
 }
 
 std::string EnvironmentDeviceForComNumber(int comNumber)
