@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "programmer/PortProblem.h"
+
 namespace quillon {
 
 namespace {
@@ -28,11 +30,22 @@ void CProgressBar::Update(uint64_t done, uint64_t total)
 {
     if (!m_bEnabled)
         return;
+    m_nDone = done;
+    m_nTotal = total;
     const Clock::time_point now = Clock::now();
     if (m_bDrawn && done < total && now - m_lastDraw < kRedrawInterval)
         return;
     m_lastDraw = now;
+    m_strWaiting.clear();
     Draw(done, total);
+}
+
+void CProgressBar::Waiting(uint64_t ms)
+{
+    if (!m_bEnabled)
+        return;
+    m_strWaiting = WaitingForDeviceText(ms);
+    Draw(m_nDone, m_nTotal);
 }
 
 void CProgressBar::Draw(uint64_t done, uint64_t total)
@@ -49,9 +62,11 @@ void CProgressBar::Draw(uint64_t done, uint64_t total)
     char rateText[32] = "-- rec/s";
     if (rate > 0.0)
         std::snprintf(rateText, sizeof rateText, "%.1f rec/s", rate);
-    std::fprintf(m_pStream, "\r\033[K[%s] %3u%%  %llu/%llu records  %s  %s left",
-                 Bar(done, total).c_str(), percent, static_cast<unsigned long long>(done),
-                 static_cast<unsigned long long>(total), rateText, left);
+    std::string pace = std::string(rateText) + "  " + left + " left";
+    if (!m_strWaiting.empty())
+        pace = m_strWaiting;
+    std::fprintf(m_pStream, "\r\033[K[%s] %3u%%  %llu/%llu records  %s", Bar(done, total).c_str(), percent,
+                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(total), pace.c_str());
     std::fflush(m_pStream);
     m_bDrawn = true;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace quillon {
 
@@ -16,6 +17,9 @@ public:
     // The transfer begins: rate and time left are measured from here.
     void Start();
     void Update(uint64_t done, uint64_t total);
+    // The device hung up: instead of rate and time left, how long the run has
+    // waited for it, until the next Update.
+    void Waiting(uint64_t ms);
     // Erases the bar so a line can be printed; the next Update draws it again.
     void Clear();
     // Leaves the last state of the bar on its own line.
@@ -30,6 +34,9 @@ private:
     std::FILE* m_pStream;
     bool m_bEnabled;
     bool m_bDrawn = false;
+    uint64_t m_nDone = 0;
+    uint64_t m_nTotal = 0;
+    std::string m_strWaiting;
     Clock::time_point m_start;
     Clock::time_point m_lastDraw;
 };

@@ -27,7 +27,6 @@ void CHangupWatch::Watch()
         m_nHungUpNs = now;
         reporter.PostLog(LogLineKind::Warning, "* Warning: %s", kPortHungUpText);
         reporter.PostPortProblem(kPortHungUpText);
-        return;
     }
     reporter.Post(WM_PROG_WAITING, static_cast<uint64_t>((now - m_nHungUpNs) / 1000000));
 }
