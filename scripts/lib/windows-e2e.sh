@@ -170,6 +170,10 @@ wizard_run CancelDuringTheTransferAsksFirst 13 --response-delay 60
 wizard_run CloseAfterEndsTheWizardWithTheOutcome 14
 if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard --closeafter: image matched"; else fail "wizard --closeafter: image not matched: $wizard_device"; fi
 rm -f "$dosdevices"/com1[1-4]
+# Nothing behind COM15: the reason line names the port while the search goes on.
+rm -f "$dosdevices/com15"
+QUILLON_TEST_PORT=15 QUILLON_TEST_SAMPLE=$sample_win WINEDEBUG=-all \
+  wizard_tests "WizardRunTest.APortThatWillNotOpenIsNamedWhileConnecting"
 
 echo "== Programming through ser2net: rfc2217:// on COM9, named in the Ports key"
 if [ -x /usr/sbin/ser2net ]; then
