@@ -33,7 +33,8 @@ void CProgressBar::Update(uint64_t done, uint64_t total)
     m_nDone = done;
     m_nTotal = total;
     const Clock::time_point now = Clock::now();
-    if (m_bDrawn && done < total && now - m_lastDraw < kRedrawInterval)
+    // The wait for the device goes from the bar at once.
+    if (m_bDrawn && m_strWaiting.empty() && done < total && now - m_lastDraw < kRedrawInterval)
         return;
     m_lastDraw = now;
     m_strWaiting.clear();
