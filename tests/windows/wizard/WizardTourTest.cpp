@@ -73,5 +73,24 @@ TEST(WizardTourTest, PicturesOfEveryPage)
     EXPECT_EQ(wizard.WaitForExit(), 0);
 }
 
+// The Connect page while the run searches on a port with nothing behind it
+// (QUILLON_TEST_MISSING_PORT): the reason line names it.
+TEST(WizardTourTest, PictureOfAPortThatWillNotOpen)
+{
+    const char* folder = std::getenv("QUILLON_TOUR_DIR");
+    const char* port = std::getenv("QUILLON_TEST_MISSING_PORT");
+    const char* sample = std::getenv("QUILLON_TEST_SAMPLE");
+    if (folder == nullptr || port == nullptr || sample == nullptr)
+        GTEST_SKIP() << "takes pictures for scripts/windows-screenshot.sh";
+    ClearSettings();
+    CWizardProcess wizard("\"-f" + std::string(sample) + "\" -p" + port);
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect && wizard.Visible(1021); }));
+    Sleep(1500);
+    SaveWindowPicture(wizard.Sheet(), std::string(folder) + "\\missing-port.bmp");
+    wizard.Close();
+    wizard.AnswerNextBox(IDYES);
+    EXPECT_EQ(wizard.WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace quillon::test
