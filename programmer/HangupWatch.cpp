@@ -11,8 +11,12 @@ RxWaitOutcome CHangupWatch::WaitForRxBytes(const CDeadline& deadline)
     for (;;) {
         const CDeadline slice = CDeadline::Earlier(deadline, CDeadline::In(kWatchEveryMs));
         const RxWaitOutcome outcome = quillon::WaitForRxBytes(m_port, m_state.m_cancelEvent, slice);
+        // Only a wait still without bytes is told: a device that answered and
+        // then went (as after its final status) kept its word.
+        if (outcome.m_result != RxWaitResult::Timeout)
+            return outcome;
         Watch();
-        if (outcome.m_result != RxWaitResult::Timeout || deadline.HasPassed())
+        if (deadline.HasPassed())
             return outcome;
     }
 }
