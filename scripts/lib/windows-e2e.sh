@@ -229,6 +229,8 @@ kill "$hangup_device" 2>/dev/null || true
 wait "$hangup_device" 2>/dev/null || true
 expect_eq "exit code after a hang-up" 127 "$status"
 grep -q "receive timeout" "$work/hangup.out" && pass "receive time-out reported" || fail "no receive time-out: $(tail -3 "$work/hangup.out")"
+grep -q "^\* Warning: the port hung up: device unplugged or server closed the connection" "$work/hangup.out" &&
+  pass "hang-up named when seen" || fail "hang-up not named: $(tail -5 "$work/hangup.out")"
 # The run's receive deadline is 54 s; it must end within it (and some start-up).
 [ "$elapsed" -le 90 ] && pass "ended after ${elapsed} s" || fail "took ${elapsed} s"
 
