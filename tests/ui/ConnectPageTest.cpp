@@ -13,6 +13,7 @@
 #include "programmer/ProgrammerMessages.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/model/RunWorker.h"
 #include "ui/qt/ListBoxClipboard.h"
 #include "ui/qt/PropertySheetMainWindow.h"
 #include "ui/qt/SvgPicture.h"
@@ -280,6 +281,22 @@ private slots:
         QVERIFY(wizard.Shown("reason"));
         QCOMPARE(reason->text(), QString::fromStdString("* Error: " + busy));
         QTRY_VERIFY(top(reason) >= top(status) + status->height());
+    }
+
+    // The same with a real run on a port whose device does not exist.
+    void aRealRunNamesAMissingPortWhileItSearches()
+    {
+        CScratch scratch;
+        const std::string missing = scratch.Path() + "/no-such-tty";
+        qputenv("QUILLON_COM3", QByteArray::fromStdString(missing));
+        SheetFixture wizard(Controller(scratch));
+        wizard.sheet->AddPage(new CWizConnect(&wizard.options, wizard.diagnostics, ProgrammingThreadFactory("")));
+        wizard.sheet->show();
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.Shown("reason"), 10000);
+        QCOMPARE(wizard.Child<QLabel>("reason")->text(),
+                 QString::fromStdString("* Error: COM3 (" + missing + "): No such file or directory"));
+        QVERIFY(wizard.Shown("progress1006"));
+        qunsetenv("QUILLON_COM3");
     }
 
     void closeAfterEndsTheWizardAtTheOutcome_data()
