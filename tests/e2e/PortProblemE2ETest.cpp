@@ -98,8 +98,9 @@ TEST(PortProblemE2E, APortThatWillNotOpenIsNamedOnceAndIsTheReasonAtTheTimeLimit
         EXPECT_THAT(result, HasSubstr("\"reason\":[0,1],"));
         EXPECT_EQ(JsonField(result, "reason_text"), "\"" + reason + "\"") << result;
         EXPECT_EQ(JsonField(result, "port_problem"), "\"" + reason + "\"") << result;
-        if (!p.loaderOptions.empty())
+        if (!p.loaderOptions.empty()) {
             EXPECT_THAT(out, HasSubstr("  " + reason + "\n")) << "the summary's row";
+        }
     }
 }
 

@@ -157,7 +157,9 @@ TEST(ProgrammingRunE2E, ADeviceHangingUpMidTransferEndsInTheReceiveTimeout)
     // Named when first seen, and the reason of the failure that follows.
     const std::vector<std::string> log = scenario.VerboseLog();
     const auto warning = std::find(log.begin(), log.end(), "* Warning: " + kHungUp);
-    EXPECT_LT(warning, std::find(log.begin(), log.end(), "* Error: control did not respond to command (receive timeout)"));
+    const auto timeout =
+        std::find(log.begin(), log.end(), "* Error: control did not respond to command (receive timeout)");
+    EXPECT_LT(warning, timeout);
     std::ifstream resultFile(results);
     std::string result;
     std::getline(resultFile, result);

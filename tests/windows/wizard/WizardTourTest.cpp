@@ -84,7 +84,8 @@ TEST(WizardTourTest, PictureOfAPortThatWillNotOpen)
         GTEST_SKIP() << "takes pictures for scripts/windows-screenshot.sh";
     ClearSettings();
     CWizardProcess wizard("\"-f" + std::string(sample) + "\" -p" + port);
-    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect && wizard.Visible(1021); }));
+    ASSERT_TRUE(
+        CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect && wizard.Visible(1021); }));
     Sleep(1500);
     SaveWindowPicture(wizard.Sheet(), std::string(folder) + "\\missing-port.bmp");
     wizard.Close();
