@@ -16,6 +16,8 @@ public:
     // The transfer begins: rate and time left are measured from here.
     virtual void StartProgress() = 0;
     virtual void UpdateProgress(uint64_t done, uint64_t total) = 0;
+    // The device hung up and the run waits for it, this long so far.
+    virtual void WaitForDevice(uint64_t ms) = 0;
     // The outcome is known: the last progress stays above the verdict.
     virtual void FinishProgress() = 0;
 };

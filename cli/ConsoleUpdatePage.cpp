@@ -31,6 +31,13 @@ void CConsoleUpdatePage::SetProgress(uint32_t /*position*/, uint64_t done, uint6
         m_output.UpdateProgress(done, total);
 }
 
+// The problem itself has its line; the wait for the device is the progress's.
+void CConsoleUpdatePage::ShowPortProblem()
+{
+    if (const std::optional<uint64_t> waited = m_model.WaitingMs())
+        m_output.WaitForDevice(*waited);
+}
+
 void CConsoleUpdatePage::SetState(ConnectPageState state)
 {
     if (state != ConnectPageState::Updating)

@@ -1,7 +1,8 @@
 #pragma once
 // The Connect page in console form, a view over its shared model: log
 // lines (all with -v, else the operator's prompts, errors and the verdict),
-// the estimate once connected, the progress; all through an IConsoleOutput.
+// the estimate once connected, the progress (and how long the run has waited
+// for a device that hung up); all through an IConsoleOutput.
 
 #include <string>
 
@@ -26,6 +27,7 @@ private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
     void SetState(ConnectPageState state) override;
+    void ShowPortProblem() override;
 
     AppDiagnostics& m_diagnostics;
     IConsoleOutput& m_output;

@@ -16,6 +16,7 @@
 #include "cli/ConsoleOutput.h"
 #include "cli/ProgressSteps.h"
 #include "cli/RunResult.h"
+#include "programmer/PortProblem.h"
 
 namespace quillon {
 
@@ -82,6 +83,7 @@ public:
     void PrintLine(const std::string& line) override { m_board.PrintLine(m_nPort, line); }
     void StartProgress() override { m_board.SetStatus(m_nPort, "programming"); }
     void UpdateProgress(uint64_t done, uint64_t total) override { m_board.UpdateProgress(m_nPort, done, total); }
+    void WaitForDevice(uint64_t ms) override { m_board.SetStatus(m_nPort, WaitingForDeviceText(ms)); }
     void FinishProgress() override {}
 
 private:

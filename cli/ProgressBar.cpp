@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "programmer/PortProblem.h"
+
 namespace quillon {
 
 namespace {
@@ -30,7 +32,7 @@ std::string Joined(const std::vector<std::string>& figures)
 
 }  // namespace
 
-std::string ProgressLine(uint64_t done, uint64_t total, double rate, int columns)
+std::string ProgressLine(uint64_t done, uint64_t total, double rate, int columns, const std::string& waiting)
 {
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3u%%", total == 0 ? 100u : static_cast<unsigned>(done * 100 / total));
@@ -44,8 +46,12 @@ std::string ProgressLine(uint64_t done, uint64_t total, double rate, int columns
         const auto secondsLeft = static_cast<unsigned long>(static_cast<double>(total - std::min(done, total)) / rate);
         std::snprintf(left, sizeof left, "%lu:%02lu left", secondsLeft / 60, secondsLeft % 60);
     }
-    const std::vector<std::vector<std::string>> layouts = {
-        {percent, counts, rateText, left}, {percent, counts, left}, {percent, left}, {percent}};
+    const std::vector<std::vector<std::string>> layouts =
+        waiting.empty() ? std::vector<std::vector<std::string>>{{percent, counts, rateText, left},
+                                                                {percent, counts, left},
+                                                                {percent, left},
+                                                                {percent}}
+                        : std::vector<std::vector<std::string>>{{percent, counts, waiting}, {percent, waiting}, {percent}};
     const size_t room = RowRoom(columns);
     for (const auto& layout : layouts) {
         const std::string figures = Joined(layout);
@@ -76,11 +82,23 @@ void CProgressBar::Update(uint64_t done, uint64_t total)
         }
         return;
     }
+    m_nDone = done;
+    m_nTotal = total;
     const Clock::time_point now = Clock::now();
-    if (m_bDrawn && done < total && now - m_lastDraw < kRedrawInterval)
+    // The wait for the device goes from the bar at once.
+    if (m_bDrawn && m_strWaiting.empty() && done < total && now - m_lastDraw < kRedrawInterval)
         return;
     m_lastDraw = now;
+    m_strWaiting.clear();
     Draw(done, total);
+}
+
+void CProgressBar::Waiting(uint64_t ms)
+{
+    if (!m_terminal.IsTerminal())
+        return;
+    m_strWaiting = WaitingForDeviceText(ms);
+    Draw(m_nDone, m_nTotal);
 }
 
 void CProgressBar::Draw(uint64_t done, uint64_t total)
@@ -89,7 +107,7 @@ void CProgressBar::Draw(uint64_t done, uint64_t total)
     // Too early for a meaningful rate until a little time has passed.
     const double rate = seconds >= kShortestRateSeconds ? static_cast<double>(done) / seconds : 0.0;
     const int columns = m_terminal.Columns();
-    const std::string line = ProgressLine(done, total, rate, columns);
+    const std::string line = ProgressLine(done, total, rate, columns, m_strWaiting);
     std::FILE* stream = m_terminal.Stream();
     if (m_terminal.UnderstandsEscapes()) {
         std::fprintf(stream, "\r\033[K%s", line.c_str());

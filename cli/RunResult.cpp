@@ -60,6 +60,9 @@ void RunResult::Observe(const PostedMessage& message)
     case WM_PROG_CONNECTED:
         m_bConnected = true;
         break;
+    case WM_PROG_PORT_PROBLEM:
+        m_strPortProblem = message.m_strText;
+        break;
     case WM_PROG_FAILED:
         m_reason = std::make_pair(static_cast<int64_t>(message.m_wParam), message.m_lParam);
         break;
@@ -96,6 +99,9 @@ std::string RunResult::ReasonText() const
         return "stopped by a signal";
     if (!m_reason)
         return m_outcome == RunOutcome::Failed ? "the run could not start" : "";
+    // What the operator can mend, not the time limit or the silence after it.
+    if (!m_strPortProblem.empty())
+        return m_strPortProblem;
     const auto [status, reason] = *m_reason;
     const std::string finalStatus = m_finalStatus ? Hex(*m_finalStatus) : "none";
     const std::pair<RunFailure, std::string> texts[] = {
@@ -147,6 +153,7 @@ std::string RunResult::Json(CJsonObject head) const
         .AddRaw("final_status", m_finalStatus ? std::to_string(*m_finalStatus) : "null")
         .AddRaw("reason", reason)
         .AddRaw("reason_text", m_reason ? JsonString(ReasonText()) : "null")
+        .AddRaw("port_problem", m_strPortProblem.empty() ? "null" : JsonString(m_strPortProblem))
         .Add("started", IsoLocalTimeText(m_started))
         .Add("ended", IsoLocalTimeText(m_ended))
         .AddRaw("seconds", seconds)

@@ -44,6 +44,7 @@ struct RunResult {
     std::optional<uint8_t> m_finalStatus;
     std::optional<std::pair<int64_t, int64_t>> m_reason;  // WM_PROG_FAILED's pair
     bool m_bConnected = false;                            // a device answered the attention byte
+    std::string m_strPortProblem;                         // WM_PROG_PORT_PROBLEM's, while it stands
     Clock::time_point m_started;
     Clock::time_point m_ended;
 
@@ -56,7 +57,8 @@ struct RunResult {
 
     double Seconds() const;
     const char* OutcomeText() const;
-    // Why a run failed, in a few words; empty otherwise.
+    // Why a run failed, in a few words (the port's problem when one stands);
+    // empty otherwise.
     std::string ReasonText() const;
     // One JSON object on one line, without the line end; the run's fields
     // follow those already in head.

@@ -21,6 +21,7 @@ public:
     }
     void StartProgress() override { m_progress.Start(); }
     void UpdateProgress(uint64_t done, uint64_t total) override { m_progress.Update(done, total); }
+    void WaitForDevice(uint64_t ms) override { m_progress.Waiting(ms); }
     void FinishProgress() override { m_progress.Finish(); }
 
 private:

@@ -21,7 +21,7 @@ struct PostedMessage {
     uint32_t m_nMessage = 0;   // WM_PROG_* number
     uint64_t m_wParam = 0;
     int64_t m_lParam = 0;
-    std::string m_strText;     // WM_PROG_LOG only
+    std::string m_strText;     // WM_PROG_LOG and WM_PROG_PORT_PROBLEM only
     LogLineKind m_kind = LogLineKind::Detail;  // WM_PROG_LOG only
 };
 

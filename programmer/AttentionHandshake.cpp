@@ -14,10 +14,12 @@ constexpr uint32_t kEchoPauseMs = 30;
 constexpr uint32_t kMeterSettleMs = 300;
 }  // namespace
 
-CAttentionHandshake::CAttentionHandshake(RunState& state, CComPort& port, std::string deviceName)
+CAttentionHandshake::CAttentionHandshake(RunState& state, CComPort& port, std::string deviceName,
+                                         CPortOpenReason& openReason)
     : m_state(state),
       m_port(port),
       m_strDeviceName(std::move(deviceName)),
+      m_openReason(openReason),
       m_nResponseByte(AttentionResponseByte(state.m_options.m_nProductId))
 {
 }
@@ -70,6 +72,7 @@ void CAttentionHandshake::ReopenPort()
     m_port.Close();
     const int code = m_port.Open(m_strDeviceName, static_cast<int>(m_state.m_options.m_nBaudRate));
     m_state.m_hWnd.PostLog("reopened port (%i)", code);
+    m_openReason.Opened(m_port, code);
 }
 
 RunEnd CAttentionHandshake::TakeHandshakeBytes()

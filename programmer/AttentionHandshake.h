@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Deadline.h"
+#include "programmer/PortOpenReason.h"
 #include "programmer/RunState.h"
 #include "serial/ComPort.h"
 
@@ -15,7 +16,8 @@ namespace quillon {
 
 class CAttentionHandshake {
 public:
-    CAttentionHandshake(RunState& state, CComPort& port, std::string deviceName);
+    // Every reopen's result goes to openReason.
+    CAttentionHandshake(RunState& state, CComPort& port, std::string deviceName, CPortOpenReason& openReason);
 
     // The handshake and the drain after it; ends with WM_PROG_CONNECTED posted
     // when the run goes on.
@@ -36,6 +38,7 @@ private:
     RunState& m_state;
     CComPort& m_port;
     const std::string m_strDeviceName;
+    CPortOpenReason& m_openReason;
     const uint8_t m_nResponseByte;
     uint32_t m_nAttempts = 0;
     bool m_bHalfDuplex = false;

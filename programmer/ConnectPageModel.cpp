@@ -6,6 +6,7 @@
 #include "core/ProductCatalogue.h"
 #include "ports/PortNames.h"
 #include "programmer/OperatorLine.h"
+#include "programmer/PortProblem.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
@@ -32,6 +33,7 @@ void CConnectPageModel::Begin()
     m_nDone = 0;
     m_nTotal = 0;
     m_reason.Clear();
+    m_waitingMs.reset();
     m_view.SetProgress(m_nProgress, m_nDone, m_nTotal);
     SetState(ConnectPageState::Connecting);
 }
@@ -52,6 +54,15 @@ void CConnectPageModel::Handle(const PostedMessage& message)
     case WM_PROG_CONNECTED:
         SetState(ConnectPageState::Updating);
         break;
+    case WM_PROG_PORT_PROBLEM:
+        m_reason.PortProblem(!message.m_strText.empty());
+        m_waitingMs.reset();
+        m_view.ShowPortProblem();
+        break;
+    case WM_PROG_WAITING:
+        m_waitingMs = message.m_wParam;
+        m_view.ShowPortProblem();
+        break;
     case WM_PROG_SUCCEEDED: {
         const std::string name = ProductName();
         OnOutcome(ConnectPageState::Succeeded,
@@ -60,7 +71,7 @@ void CConnectPageModel::Handle(const PostedMessage& message)
         break;
     }
     case WM_PROG_FAILED:
-        m_reason.Failed(static_cast<int64_t>(message.m_wParam), message.m_lParam);
+        m_reason.Failed();
         OnOutcome(ConnectPageState::Failed,
                   {"Unable to program the KT control.", "Please restart the program and try again.",
                    "If the problem persists, contact Kestrana Technical Support."},
@@ -162,9 +173,20 @@ std::string CConnectPageModel::SheetTitle(const std::string& pageCaption) const
 
 std::string CConnectPageModel::ReasonText() const
 {
-    if (m_state != ConnectPageState::Failed || m_diagnostics.m_nVerbosity > 0)
+    if (m_diagnostics.m_nVerbosity > 0)
         return {};
-    return m_reason.Text();
+    switch (m_state) {
+    case ConnectPageState::Connecting:
+    case ConnectPageState::Updating:
+        if (m_waitingMs && !m_reason.PortProblemLine().empty())
+            return m_reason.PortProblemLine() + " (" + WaitingForDeviceText(*m_waitingMs) + ")";
+        return m_reason.PortProblemLine();
+    case ConnectPageState::Succeeded:
+        return {};
+    case ConnectPageState::Failed:
+        return m_reason.Text();
+    }
+    return {};
 }
 
 std::string CConnectPageModel::ProductName() const

@@ -32,6 +32,9 @@ public:
     // Called once the state's lines and the exit code are in place, so a view
     // may close at once on an outcome.
     virtual void SetState(ConnectPageState state) = 0;
+    // The port's problem came or went, or the wait for a device that hung up
+    // went on (WaitingMs); the state is unchanged.
+    virtual void ShowPortProblem() = 0;
 };
 
 class CConnectPageModel {
@@ -45,15 +48,20 @@ public:
     bool OutcomePending() const { return m_bOutcomePending; }
     ConnectPageState State() const { return m_state; }
     uint32_t ProgressPosition() const { return m_nProgress; }
+    // How long the run has waited for a device that hung up; none while it
+    // does not wait for one.
+    std::optional<uint64_t> WaitingMs() const { return m_waitingMs; }
 
     // The texts of the current state. The dialog's own texts stand where a
     // state leaves a control as it was.
     std::string HeadingText(const std::string& dialogHeading) const;
     std::string StatusText(const std::string& dialogStatus) const;
     std::string SheetTitle(const std::string& pageCaption) const;
-    // The line under the status line: in state Failed without -v, why the
-    // run failed, in the words of the run's error line; empty otherwise (with
-    // -v the log list shows that line already).
+    // The line under the status line, without -v (the log list shows its
+    // lines already): while connecting or updating, the line that named the
+    // port's problem while it stands (with how long the run has waited for a
+    // device that hung up); in state Failed, why the run failed, in the words
+    // of the run's line; empty otherwise.
     std::string ReasonText() const;
 
 private:
@@ -74,6 +82,7 @@ private:
     uint64_t m_nDone = 0;
     uint64_t m_nTotal = 0;
     CFailureReason m_reason;
+    std::optional<uint64_t> m_waitingMs;
 };
 
 }  // namespace quillon

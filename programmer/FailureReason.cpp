@@ -1,7 +1,6 @@
 #include "programmer/FailureReason.h"
 
 #include "programmer/OperatorLine.h"
-#include "programmer/RunFailures.h"
 
 namespace quillon {
 
@@ -12,20 +11,22 @@ void CFailureReason::Clear()
 
 void CFailureReason::Observe(const std::string& runLine, LogLineKind kind)
 {
+    m_strLine = OperatorLine(runLine);
     if (kind != LogLineKind::Error)
         return;
     m_strPrevious = m_strLast;
-    m_strLast = OperatorLine(runLine);
-    if (m_strFirst.empty())
-        m_strFirst = m_strLast;
+    m_strLast = m_strLine;
 }
 
-void CFailureReason::Failed(int64_t status, int64_t reason)
+void CFailureReason::PortProblem(bool stands)
 {
-    // Out of time looking for the device: an earlier error (the port that
-    // would not open) is what the operator can mend, not the time limit.
-    if (status == kFailHandshakeTimeLimit.m_nStatus && reason == kFailHandshakeTimeLimit.m_nReason) {
-        m_strText = m_strFirst;
+    m_strProblem = stands ? m_strLine : std::string();
+}
+
+void CFailureReason::Failed()
+{
+    if (!m_strProblem.empty()) {
+        m_strText = m_strProblem;
         return;
     }
     m_strText = m_strLast;

@@ -73,7 +73,8 @@ RunEnd SendResetFrame(RunState& state, CComPort& port, const std::string& device
     if (code != 0) {
         reporter.PostLog(LogLineKind::Error, "* Error: unable to open COM port for Modbus reset (%s)\n",
                          CComPort::GetErrorText(code));
-        LogSystemReason(reporter, port, state.m_options.m_nComPort);
+        reporter.PostLog(LogLineKind::Error, "* Error: %s",
+                         PortOpenFailure(port, state.m_options.m_nComPort, code).c_str());
         reporter.PostFailed(code, kReasonResetPortNotOpened);
         return code;
     }

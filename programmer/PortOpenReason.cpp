@@ -5,15 +5,43 @@
 
 namespace quillon {
 
-void LogSystemReason(CRunReporter& reporter, const CComPort& port, int comNumber)
+namespace {
+
+std::string PortName(int comNumber)
 {
-    const std::string reason = port.GetLastSystemError();
-    if (reason.empty())
-        return;
-    // The port as the operator knows it ("COM41"), not as the system's device name.
+    // The port as the operator knows it ("COM41"), and the device behind it
+    // (a URL without its query); a device named by its path is said once.
+    const std::string label = PortLabel(comNumber);
     const std::string path = ShownDeviceName(ComDeviceName(comNumber));
-    reporter.PostLog(LogLineKind::Error, "* Error: %s (%s): %s", PortLabel(comNumber).c_str(),
-                     path.empty() ? "no such port" : path.c_str(), reason.c_str());
+    if (path == label)
+        return label;
+    return label + " (" + (path.empty() ? "no such port" : path) + ")";
+}
+
+}  // namespace
+
+std::string PortOpenFailure(const CComPort& port, int comNumber, int code)
+{
+    const std::string system = port.GetLastSystemError();
+    return PortName(comNumber) + ": " + (system.empty() ? CComPort::GetErrorText(code) : system);
+}
+
+void CPortOpenReason::Opened(const CComPort& port, int code)
+{
+    if (code == CComPort::kNoError) {
+        if (m_strTold.empty())
+            return;
+        m_strTold.clear();
+        m_reporter.PostLog(LogLineKind::Operator, "%s is open now", PortName(m_nComPort).c_str());
+        m_reporter.PostPortProblem({});
+        return;
+    }
+    const std::string reason = PortOpenFailure(port, m_nComPort, code);
+    if (reason == m_strTold)
+        return;
+    m_strTold = reason;
+    m_reporter.PostLog(LogLineKind::Error, "* Error: %s", reason.c_str());
+    m_reporter.PostPortProblem(reason);
 }
 
 }  // namespace quillon

@@ -1,6 +1,8 @@
 #pragma once
-// The operating system's reason why the run's port would not open, logged
-// after the line the run always logs (which only says that it failed).
+// Why the run's port will not open, told to the operator while the run goes
+// on searching: after the line the run always logs (which only says that it
+// failed), once per reason, again when the reason changes, and once when the
+// port opens after all.
 
 #include <string>
 
@@ -9,6 +11,20 @@
 
 namespace quillon {
 
-void LogSystemReason(CRunReporter& reporter, const CComPort& port, int comNumber);
+// "COM5 (/dev/ttyUSB0): <the system's reason>" for an Open that returned code.
+std::string PortOpenFailure(const CComPort& port, int comNumber, int code);
+
+class CPortOpenReason {
+public:
+    CPortOpenReason(CRunReporter& reporter, int comNumber) : m_reporter(reporter), m_nComPort(comNumber) {}
+
+    // After every open of the run's port: its result and the port.
+    void Opened(const CComPort& port, int code);
+
+private:
+    CRunReporter& m_reporter;
+    const int m_nComPort;
+    std::string m_strTold;  // the reason last told; empty while the port opens
+};
 
 }  // namespace quillon

@@ -17,6 +17,11 @@ constexpr uint32_t WM_PROG_CONNECTED = 0x8006;
 // passes them by.
 constexpr uint32_t WM_PROG_TOTALS = 0x8007;        // errors, retries (on every retransmission)
 constexpr uint32_t WM_PROG_FINAL_STATUS = 0x8008;  // the final status byte, before its verdict
+// What keeps the run from its device, in the operator's words (the text, as
+// WM_PROG_LOG's; empty once it is gone): a port that will not open, or one
+// that hung up. The log line that names it comes just before.
+constexpr uint32_t WM_PROG_PORT_PROBLEM = 0x8009;
+constexpr uint32_t WM_PROG_WAITING = 0x800A;  // ms since the port hung up (about every second)
 
 constexpr uint8_t BL_ATTENTION = 0xFE;
 constexpr uint8_t BL_RECORD_ACCEPTED = 0x10;

@@ -67,10 +67,11 @@ int32_t CProgrammingRun::Connect(DumpFile dump)
             return *end;
     }
 
-    const bool opened = port.Open(deviceName, static_cast<int>(options.m_nBaudRate)) == 0;
+    const int openCode = port.Open(deviceName, static_cast<int>(options.m_nBaudRate));
+    const bool opened = openCode == CComPort::kNoError;
     reporter.PostLog("Initial COM port open: %s", opened ? "success" : "failure");
-    if (!opened)
-        LogSystemReason(reporter, port, options.m_nComPort);
+    CPortOpenReason openReason(reporter, options.m_nComPort);
+    openReason.Opened(port, openCode);
     reporter.PostLog(LogLineKind::Operator, "Searching for KT control at %u baud...", options.m_nBaudRate);
     if (IsMeterProduct(options.m_nProductId))
         reporter.PostLog(LogLineKind::Operator, "Please plug the %s into the controller now.", GetProductName(options.m_nProductId));
@@ -84,7 +85,7 @@ int32_t CProgrammingRun::Connect(DumpFile dump)
         }
     }
 
-    CAttentionHandshake handshake(m_state, port, deviceName);
+    CAttentionHandshake handshake(m_state, port, deviceName, openReason);
     if (RunEnd end = handshake.Run())
         return *end;
     return CRecordTransfer(m_state, port, handshake.IsHalfDuplex()).Run();

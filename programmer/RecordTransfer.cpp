@@ -16,7 +16,8 @@ CRecordTransfer::CRecordTransfer(RunState& state, CComPort& port, bool halfDuple
     : m_state(state),
       m_port(port),
       m_bHalfDuplex(halfDuplex),
-      m_nAttentionResponse(AttentionResponseByte(state.m_options.m_nProductId))
+      m_nAttentionResponse(AttentionResponseByte(state.m_options.m_nProductId)),
+      m_hangupWatch(state, port)
 {
 }
 
@@ -76,7 +77,7 @@ RunEnd CRecordTransfer::ReceiveResponse(const uint8_t* block, uint32_t length, R
             response = Response::RetryWithError;
             return std::nullopt;
         }
-        const RxWaitOutcome wait = WaitForRxBytes(m_port, m_state.m_cancelEvent, deadline);
+        const RxWaitOutcome wait = m_hangupWatch.WaitForRxBytes(deadline);
         switch (wait.m_result) {
         case RxWaitResult::Bytes:
             break;
@@ -184,8 +185,7 @@ int32_t CRecordTransfer::ReceiveTimeout()
 int32_t CRecordTransfer::FinalStatus()
 {
     CRunReporter& reporter = m_state.m_hWnd;
-    const RxWaitOutcome wait = WaitForRxBytes(m_port, m_state.m_cancelEvent,
-                                              CDeadline::In(m_state.m_deadlines.m_nFinalStatusMs));
+    const RxWaitOutcome wait = m_hangupWatch.WaitForRxBytes(CDeadline::In(m_state.m_deadlines.m_nFinalStatusMs));
     switch (wait.m_result) {
     case RxWaitResult::Bytes:
         break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "programmer/HangupWatch.h"
 #include "programmer/RunState.h"
 #include "serial/ComPort.h"
 
@@ -46,6 +47,7 @@ private:
     uint32_t m_nErrors = 0;
     uint32_t m_nRetries = 0;
     std::time_t m_startTime = 0;
+    CHangupWatch m_hangupWatch;
 };
 
 }  // namespace quillon

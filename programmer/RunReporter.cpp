@@ -51,6 +51,14 @@ void CRunReporter::Post(uint32_t message, uint64_t wParam, int64_t lParam)
     Deliver(std::move(posted));
 }
 
+void CRunReporter::PostPortProblem(const std::string& text)
+{
+    PostedMessage posted;
+    posted.m_nMessage = WM_PROG_PORT_PROBLEM;
+    posted.m_strText = text;
+    Deliver(std::move(posted));
+}
+
 void CRunReporter::PostFailed(int64_t status, int64_t reason)
 {
     Post(WM_PROG_FAILED, static_cast<uint64_t>(status), reason);

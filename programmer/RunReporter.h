@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "core/MessageReceiver.h"
 #include "programmer/RunFailures.h"
@@ -23,6 +24,8 @@ public:
     void PostLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void PostLog(LogLineKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
+    // WM_PROG_PORT_PROBLEM with its text; empty: the problem is gone.
+    void PostPortProblem(const std::string& text);
     // WM_PROG_FAILED; a negative status travels sign-extended, as a WPARAM would.
     void PostFailed(int64_t status, int64_t reason);
     // The same for one of the run's fixed endings; returns the run's result.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the documentation's pictures of the Windows wizard (under Wine).
-# Every page and the update page after it has programmed the sample firmware
-# into the simulated device, and a failed run with -v, at 96 and at 192 dots
-# per inch (Wine's LogPixels), on a private X server (Xvfb). They land in
+# Every page, the update page after it has programmed the sample firmware
+# into the simulated device, a failed run with -v and the update page
+# searching on a port with nothing behind it, at 96 and at 192 dots per inch
+# (Wine's LogPixels), on a private X server (Xvfb). They land in
 # docs/images/windows-<page>-<dpi>.png.
 #   bash scripts/windows-screenshot.sh [LINUX_BUILD_DIR]   (default build)
 set -euo pipefail
@@ -41,13 +42,15 @@ for dpi in 96 192; do
   pids+=("$devsim_pid")
   mkdir -p "$work/$dpi"
   # A Wine desktop of its own draws the window's frame and title as Windows would.
+  # Nothing behind COM8: the Connect page names the port that will not open.
+  rm -f "$WINEPREFIX/dosdevices/com8"
   QUILLON_TOUR_DIR=$(winepath -w "$work/$dpi" 2>/dev/null) QUILLON_TEST_PORT=5 QUILLON_TEST_FAILING_PORT=6 \
-    QUILLON_TEST_SAMPLE="$sample_win" \
+    QUILLON_TEST_MISSING_PORT=8 QUILLON_TEST_SAMPLE="$sample_win" \
     wine explorer "/desktop=quillon$dpi,1200x900" build-win/quillon_wizard_tests.exe \
     --gtest_filter=WizardTourTest.* --gtest_brief=1
   kill "$good_device" "$devsim_pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
-  for page in warnings welcome file port update verbose-failure; do
+  for page in warnings welcome file port update verbose-failure missing-port; do
     python3 scripts/lib/bmp2png.py "$work/$dpi/$page.bmp" "docs/images/windows-$page-$dpi.png"
   done
 done

@@ -59,6 +59,11 @@ const char* CComPort::GetErrorText(int code)
     }
 }
 
+bool CComPort::HasHungUp() const
+{
+    return m_rxPump.HasHungUp();
+}
+
 std::string CComPort::GetLastSystemError() const
 {
     return m_nLastSystemError != 0 ? DescribePortError(m_nLastSystemError) : std::string();

@@ -35,6 +35,10 @@ public:
     // denied (...dialout...)"), empty when there was none; for the run's log.
     std::string GetLastSystemError() const;
 
+    // The device went away while open (unplugged, or its server closed the
+    // connection): its reads fail until the port is opened again.
+    bool HasHungUp() const;
+
     bool PutByteToTxBuffer(uint8_t byte);
     int PutBytesToTxBuffer(const uint8_t* bytes, int count);
     bool WaitForTxDone(uint32_t timeoutMs);

@@ -31,6 +31,7 @@ void CRxPump::CreateHandover()
 
 bool CRxPump::Start(const std::shared_ptr<CEvent>& stop)
 {
+    m_bHungUp = false;
     return m_hRxThread.Start(
         [this, stop, handover = m_hRxHandover] { return ComPortRxThread(*this, *stop, *handover); });
 }
@@ -84,7 +85,9 @@ CRxPump::RxWake CRxPump::WaitForRxOrLeave(CEvent& leave)
 {
     switch (m_device.WaitForInput(CDeadline::Never(), &leave)) {
     case InputWait::Input:
+        return RxWake::Received;
     case InputWait::HungUp:  // the read that follows fails and backs off
+        m_bHungUp = true;
         return RxWake::Received;
     case InputWait::Interrupted:
         return RxWake::Leave;
@@ -127,6 +130,8 @@ int CRxPump::ReadSpBytes(int count, uint8_t* buffer)
     size_t received = 0;
     if (m_device.Read(buffer, static_cast<size_t>(count), received))
         return static_cast<int>(received);
+    // An open device whose reads fail has gone: unplugged, or its server hung up.
+    m_bHungUp = true;
     // Win32's system texts end with a line break; these do not.
     if (m_trace.IsOn())
         m_trace.Trace("ReadFile error: %s\n", DescribeDeviceError(m_device.LastError()).c_str());
@@ -161,8 +166,10 @@ WaitResult CRxPump::WaitForRxData(CEvent& cancel, const CDeadline& deadline)
 WaitResult CRxPump::ReceiveDirectly(CEvent& cancel, const CDeadline& deadline)
 {
     switch (m_device.WaitForInput(deadline, &cancel)) {
-    case InputWait::Input:
-    case InputWait::HungUp:  // the read fails; the owner's pauses keep it from spinning
+    case InputWait::HungUp:
+        m_bHungUp = true;
+        [[fallthrough]];
+    case InputWait::Input:  // after a hang-up the read fails; the owner's pauses keep it from spinning
         ReceiveChunk();
         return WaitResult::Object0;
     case InputWait::Interrupted:

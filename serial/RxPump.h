@@ -4,6 +4,7 @@
 // tight exchanges it stands aside and the owner reads the device itself
 // (direct receive), so a byte reaches the owner with one wake-up, not two.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -38,6 +39,7 @@ public:
     WaitResult WaitForRxData(CEvent& cancel, const CDeadline& deadline);
     bool BeginDirectReceive();
     void EndDirectReceive();
+    bool HasHungUp() const { return m_bHungUp; }
 
 private:
     enum class RxWake { Received, Leave, Failed };
@@ -72,6 +74,7 @@ private:
     CThread m_hRxThread;
     std::shared_ptr<RxHandover> m_hRxHandover;
     bool m_bDirectReceive = false;  // the owner's
+    std::atomic<bool> m_bHungUp{false};  // the device hung up, or a read failed, since Start
     std::ostringstream m_rxDump;
 };
 

@@ -93,6 +93,8 @@ private:
         m_nLastError = errno;
         return false;
     }
+    // Received bytes the driver holds (0 when it cannot say).
+    int HeldBytes() const;
     // The wait set watching `interrupt` (none: nullptr) besides the device.
     bool WatchOnly(CEvent* interrupt);
 
@@ -229,6 +231,11 @@ InputWait CTtyDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
             if (events[i].data.u32 == kDeviceTag)
                 device = events[i].events;
         }
+        // A tty that hung up stays readable, and its reads then deliver
+        // nothing, as if the line were silent: what it held is read first,
+        // after that it is a hang-up.
+        if ((device & (EPOLLHUP | EPOLLERR)) != 0 && HeldBytes() == 0)
+            device &= ~static_cast<uint32_t>(EPOLLIN);
         if (device & EPOLLIN)
             return InputWait::Input;
         if (device != 0) {
@@ -240,6 +247,12 @@ InputWait CTtyDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
         if (interrupt->Claim())
             return InputWait::Interrupted;
     }
+}
+
+int CTtyDevice::HeldBytes() const
+{
+    int count = 0;
+    return ::ioctl(m_fd.Get(), FIONREAD, &count) == 0 ? count : 0;
 }
 
 bool CTtyDevice::Purge(PurgeQueues queues)

@@ -221,6 +221,10 @@ wizard_run CancelDuringTheTransferAsksFirst 13 --response-delay 60
 wizard_run CloseAfterEndsTheWizardWithTheOutcome 14
 if [[ "$wizard_device" == *'"image_matched":true'* ]]; then pass "wizard --closeafter: image matched"; else fail "wizard --closeafter: image not matched: $wizard_device"; fi
 rm -f "$dosdevices"/com1[1-5]
+# Nothing behind COM15: the reason line names the port while the search goes on.
+rm -f "$dosdevices/com15"
+QUILLON_TEST_PORT=15 QUILLON_TEST_SAMPLE=$sample_win WINEDEBUG=-all \
+  wizard_tests "WizardRunTest.APortThatWillNotOpenIsNamedWhileConnecting"
 
 echo "== Programming through ser2net: rfc2217:// on COM9, named in the Ports key"
 if [ -x /usr/sbin/ser2net ]; then
@@ -276,6 +280,8 @@ kill "$hangup_device" 2>/dev/null || true
 wait "$hangup_device" 2>/dev/null || true
 expect_eq "exit code after a hang-up" 127 "$status"
 grep -q "receive timeout" "$work/hangup.out" && pass "receive time-out reported" || fail "no receive time-out: $(tail -3 "$work/hangup.out")"
+grep -q "^\* Warning: the port hung up: device unplugged or server closed the connection" "$work/hangup.out" &&
+  pass "hang-up named when seen" || fail "hang-up not named: $(tail -5 "$work/hangup.out")"
 # The run's receive deadline is 54 s; it must end within it (and some start-up).
 [ "$elapsed" -le 90 ] && pass "ended after ${elapsed} s" || fail "took ${elapsed} s"
 

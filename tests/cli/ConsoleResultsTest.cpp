@@ -92,6 +92,35 @@ TEST(RunResult, ReasonsInAFewWords)
     EXPECT_THAT(cancelled.Json(), HasSubstr("\"final_status\":null,\"reason\":null,\"reason_text\":null,"));
 }
 
+// A failure while the port's problem stands has that problem as its reason,
+// whatever pair the run failed with; one that went away leaves the pair's words.
+TEST(RunResult, APortProblemThatStandsIsTheReason)
+{
+    const std::string busy = "COM5 (/dev/ttyUSB0): Device or resource busy (the port is in use by another program)";
+    const struct {
+        std::vector<std::string> problems;  // in the order posted
+        int64_t status;
+        int64_t reason;
+        std::string text;
+        std::string field;
+    } cases[] = {
+        {{busy}, 0, 1, busy, "\"port_problem\":" + JsonString(busy)},
+        {{busy, ""}, 0, 1, "no answer to the attention byte in time", "\"port_problem\":null"},
+        {{"the port hung up: device unplugged or server closed the connection"}, 2, 5,
+         "the port hung up: device unplugged or server closed the connection",
+         "\"port_problem\":\"the port hung up: device unplugged or server closed the connection\""},
+    };
+    for (const auto& c : cases) {
+        RunResult result;
+        for (const std::string& problem : c.problems)
+            result.Observe({WM_PROG_PORT_PROBLEM, 0, 0, problem});
+        result.Observe({WM_PROG_FAILED, static_cast<uint64_t>(c.status), c.reason, ""});
+        result.End(RunOutcome::Failed, 127);
+        EXPECT_EQ(result.ReasonText(), c.text);
+        EXPECT_THAT(result.Json(), HasSubstr("\"reason_text\":" + JsonString(c.text) + "," + c.field));
+    }
+}
+
 TEST(ConsoleOptions, PortsResultAndPerPortVerboseLog)
 {
     std::vector<std::string> arguments = {"quillon-cli", "-ffw.ktc", "--ports=7,5,12", "--verbose=run.log",

@@ -176,6 +176,16 @@ TEST_P(SerialDeviceReadTest, AHangUpFailsTheRead)
     EXPECT_NE(m_device.LastError(), 0);
 }
 
+// The wait says what happened, on a pseudo-terminal as well (whose reads
+// after a hang-up only deliver nothing, as a silent line's would).
+TEST_P(SerialDeviceReadTest, TheWaitTellsAHangUp)
+{
+    m_device.SetTimeouts(CommTimeouts::ImmediateReads());
+    m_end->HangUp();
+    EXPECT_EQ(m_device.WaitForInput(CDeadline::In(5000)), InputWait::HungUp);
+    EXPECT_EQ(m_device.WaitForInput(CDeadline::In(5000)), InputWait::HungUp) << "and it stays so";
+}
+
 TEST_P(SerialDeviceReadTest, AClosedDeviceFailsAsTheSystemWould)
 {
     ASSERT_TRUE(m_device.Close());

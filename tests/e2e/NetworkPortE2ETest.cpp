@@ -105,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
 // A device server switched off mid-transfer, in the clear or inside TLS: the
-// run ends with the failure of a vanished device at its (shortened) response
-// deadline; nothing hangs.
+// run names the hang-up when it sees it and ends with the failure of a
+// vanished device at its (shortened) response deadline, the hang-up as its
+// reason; nothing hangs.
 class ServerStoppedE2E : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ServerStoppedE2E, AServerStoppedMidTransferEndsTheRunAsAVanishedDevice)
@@ -126,12 +127,21 @@ TEST_P(ServerStoppedE2E, AServerStoppedMidTransferEndsTheRunAsAVanishedDevice)
     }
     CSer2net server({port});
     scenario.RouteThrough(kComPort, server.Url(0) + query);
-    CChildProcess& loader = scenario.StartLoader({"-f" + firmware}, {"QUILLON_TEST_DEADLINES_MS=1500,3000"});
+    const std::string results = scenario.Dir() + "/results.json";
+    CChildProcess& loader =
+        scenario.StartLoader({"-f" + firmware, "--result=" + results}, {"QUILLON_TEST_DEADLINES_MS=1500,3000"});
     ASSERT_TRUE(loader.WaitForOutput("Programming KT control.", Millis(20000))) << loader.Stdout();
     server.Stop();
     EXPECT_EQ(loader.Wait(Millis(30000)), 127) << loader.Stdout();
-    EXPECT_THAT(scenario.VerboseLog(), IsSupersetOf({"* Error: control did not respond to command (receive timeout)",
-                                                     "Unable to program the KT control."}));
+    const std::string hungUp = "the port hung up: device unplugged or server closed the connection";
+    EXPECT_THAT(scenario.VerboseLog(),
+                IsSupersetOf(std::vector<std::string>{"* Warning: " + hungUp,
+                                                      "* Error: control did not respond to command (receive timeout)",
+                                                      "Unable to program the KT control."}));
+    std::ifstream resultFile(results);
+    std::string result;
+    std::getline(resultFile, result);
+    EXPECT_THAT(result, HasSubstr("\"reason\":[2,5],\"reason_text\":\"" + hungUp + "\""));
     // The device got part of the image and is free for the next opener.
     const std::string summary = scenario.DeviceSummary(Millis(0));
     EXPECT_NE(JsonField(summary, "records_accepted"), "400") << summary;

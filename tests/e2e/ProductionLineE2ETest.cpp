@@ -117,8 +117,9 @@ TEST(ProductionLineE2E, ThreeDevicesOneFailingOneHangingUp)
     const std::string& out = loader.Stdout();
     EXPECT_THAT(out, MatchesRegex("(.|\n)*\nCOM5 +succeeded +40/40 +2 +2 +[0-9.]+ *\n(.|\n)*"));
     EXPECT_THAT(out, MatchesRegex("(.|\n)*\nCOM6 +failed +40/40 +0 +0 +[0-9.]+  device reported error 0x9a\n(.|\n)*"));
-    EXPECT_THAT(out, MatchesRegex("(.|\n)*\nCOM7 +failed +2/40 +0 +0 +[0-9.]+  no response to a record "
-                                  "\\(receive timeout\\)\n(.|\n)*"));
+    // The hung device's receive time-out is named by its cause.
+    EXPECT_THAT(out, MatchesRegex("(.|\n)*\nCOM7 +failed +2/40 +0 +0 +[0-9.]+  the port hung up: device unplugged "
+                                  "or server closed the connection\n(.|\n)*"));
 
     const std::map<int, std::string> accepted = {{5, "40"}, {6, "40"}, {7, "2"}};
     const std::map<int, std::string> retries = {{5, "2"}, {6, "0"}, {7, "0"}};

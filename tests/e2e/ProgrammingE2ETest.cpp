@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -141,16 +142,28 @@ TEST(ProgrammingRunE2E, ASignalStopsTheTransferCleanly)
 // The deadlines are shortened through the test hook (their values are pinned
 // by the run's tests), so these reach their time-outs in moments.
 const std::vector<std::string> kShortDeadlines = {"QUILLON_TEST_DEADLINES_MS=1500,3000"};
+const std::string kHungUp = "the port hung up: device unplugged or server closed the connection";
 
 TEST(ProgrammingRunE2E, ADeviceHangingUpMidTransferEndsInTheReceiveTimeout)
 {
     CScenario scenario;
     const std::string firmware = scenario.MakeFirmware(5, 10);
     scenario.StartDevice({"--expect", firmware, "--hangup-after", "3"});
-    EXPECT_EQ(scenario.StartLoader({"-f" + firmware}, kShortDeadlines).Wait(Millis(60000)), 127);
+    const std::string results = scenario.Dir() + "/results.json";
+    EXPECT_EQ(scenario.StartLoader({"-f" + firmware, "--result=" + results}, kShortDeadlines).Wait(Millis(60000)), 127);
     EXPECT_THAT(scenario.VerboseLog(),
                 IsSupersetOf({"* Error: control did not respond to command (receive timeout)",
                               "Total errors: 0.  Retries: 0", "Unable to program the KT control."}));
+    // Named when first seen, and the reason of the failure that follows.
+    const std::vector<std::string> log = scenario.VerboseLog();
+    const auto warning = std::find(log.begin(), log.end(), "* Warning: " + kHungUp);
+    const auto timeout =
+        std::find(log.begin(), log.end(), "* Error: control did not respond to command (receive timeout)");
+    EXPECT_LT(warning, timeout);
+    std::ifstream resultFile(results);
+    std::string result;
+    std::getline(resultFile, result);
+    EXPECT_THAT(result, HasSubstr("\"reason\":[2,5],\"reason_text\":\"" + kHungUp + "\""));
 }
 
 TEST(ProgrammingRunE2E, NoFinalStatusEndsAtItsDeadline)

@@ -14,6 +14,7 @@
 
 #include "core/ExitCodes.h"
 #include "programmer/ConnectPageModel.h"
+#include "programmer/PortProblem.h"
 #include "programmer/ProgrammerMessages.h"
 
 namespace quillon {
@@ -30,10 +31,12 @@ struct RecordingView : IConnectPageView {
     }
     void SetProgress(uint32_t position, uint64_t, uint64_t) override { m_positions.push_back(position); }
     void SetState(ConnectPageState state) override { m_states.push_back(state); }
+    void ShowPortProblem() override { ++m_nProblemShows; }
 
     std::vector<std::string> m_lines;
     std::vector<uint32_t> m_positions;
     std::vector<ConnectPageState> m_states;
+    int m_nProblemShows = 0;
 };
 
 class ConnectPageModelTest : public ::testing::Test {
@@ -97,6 +100,65 @@ TEST_F(ConnectPageModelTest, OutcomesAddTheirLinesSetTheExitCodeAndEndThePending
                                   "page: Unable to program the KT control.",
                                   "page: Please restart the program and try again.",
                                   "page: If the problem persists, contact Kestrana Technical Support."}));
+}
+
+// The run names the port's problem on a line, then posts it; the page shows
+// that line under the status while it stands, and a failure then has it as
+// its reason.
+TEST_F(ConnectPageModelTest, TheReasonLineNamesThePortsProblemWhileItStands)
+{
+    const std::string missing = "COM5 (/dev/ttyUSB0): No such file or directory";
+    const std::string busy = "COM5 (/dev/ttyUSB0): Device or resource busy (the port is in use by another program)";
+    auto line = [this](LogLineKind kind, const std::string& text) {
+        m_model.Handle(PostedMessage{WM_PROG_LOG, 0, 0, "     1.000: " + text, kind});
+    };
+    auto problem = [&](LogLineKind kind, const std::string& shown, const std::string& text) {
+        line(kind, shown);
+        Post(WM_PROG_PORT_PROBLEM, 0, 0, text);
+    };
+    Load(kController, 10);
+    m_model.Begin();
+    EXPECT_EQ(m_model.ReasonText(), "");
+    problem(LogLineKind::Error, "* Error: " + missing, missing);
+    EXPECT_EQ(m_model.ReasonText(), "* Error: " + missing);
+    problem(LogLineKind::Error, "* Error: " + busy, busy);
+    EXPECT_EQ(m_model.ReasonText(), "* Error: " + busy);
+    EXPECT_EQ(m_view.m_nProblemShows, 2);
+    EXPECT_EQ(m_view.m_states, std::vector<ConnectPageState>{ConnectPageState::Connecting});
+    // The port opened after all: running out of time is then the reason.
+    problem(LogLineKind::Operator, "COM5 (/dev/ttyUSB0) is open now", "");
+    EXPECT_EQ(m_model.ReasonText(), "");
+    line(LogLineKind::Error, "timeout waiting for attention response from control");
+    Post(WM_PROG_FAILED, 0, 1);
+    EXPECT_EQ(m_model.ReasonText(), "timeout waiting for attention response from control");
+
+    // A port that hangs up mid-transfer: the line, then how long the run has waited.
+    m_model.Begin();
+    Post(WM_PROG_CONNECTED);
+    const std::string hungUp = "* Warning: " + std::string(kPortHungUpText);
+    problem(LogLineKind::Warning, hungUp, kPortHungUpText);
+    EXPECT_EQ(m_model.WaitingMs(), std::nullopt);
+    Post(WM_PROG_WAITING, 72500);
+    EXPECT_EQ(m_model.WaitingMs(), 72500u);
+    EXPECT_EQ(m_model.ReasonText(), hungUp + " (waiting for the device for 1:12)");
+    line(LogLineKind::Error, "* Error: control did not respond to command (receive timeout)");
+    Post(WM_PROG_FAILED, 2, 5);
+    EXPECT_EQ(m_model.ReasonText(), hungUp);
+    // With -v the log list shows all of it.
+    m_diagnostics.m_nVerbosity = 1;
+    EXPECT_EQ(m_model.ReasonText(), "");
+    // A new run starts without the last one's problem.
+    m_diagnostics.m_nVerbosity = 0;
+    m_model.Begin();
+    EXPECT_EQ(m_model.ReasonText(), "");
+    EXPECT_EQ(m_model.WaitingMs(), std::nullopt);
+}
+
+TEST(WaitingForDevice, MinutesAndSeconds)
+{
+    EXPECT_EQ(WaitingForDeviceText(0), "waiting for the device for 0:00");
+    EXPECT_EQ(WaitingForDeviceText(59999), "waiting for the device for 0:59");
+    EXPECT_EQ(WaitingForDeviceText(754000), "waiting for the device for 12:34");
 }
 
 TEST_F(ConnectPageModelTest, StateTextsFollowProductAndPort)

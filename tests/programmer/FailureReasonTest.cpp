@@ -35,6 +35,7 @@ struct SilentView : IConnectPageView {
     void AddLogLine(const std::string&, std::optional<LogLineKind>) override {}
     void SetProgress(uint32_t, uint64_t, uint64_t) override {}
     void SetState(ConnectPageState) override {}
+    void ShowPortProblem() override {}
 };
 
 // What the wizard's page and the console make of one run's messages.

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "programmer/DeadlineOverride.h"
 #include "programmer/ProgrammingRun.h"
@@ -217,6 +220,20 @@ TEST_F(ProgrammingRunTest, AVanishingDeviceEndsInTheReceiveTimeoutWithoutSpinnin
                                      "L:* Error: control did not respond to command (receive timeout)",
                                      "FAILED 2,5"}));
     EXPECT_EQ(trace.back(), "L:Total errors: 0.  Retries: 0");
+    // The run keeps its deadline, but says at once what happened and how long it has waited.
+    const std::string warning = "L:* Warning: the port hung up: device unplugged or server closed the connection";
+    const auto told = std::find(trace.begin(), trace.end(), warning);
+    ASSERT_NE(told, trace.end());
+    EXPECT_EQ(*std::next(told), "PORT_PROBLEM the port hung up: device unplugged or server closed the connection");
+    EXPECT_EQ(*std::next(told, 2), "WAITING");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), warning), 1);
+    std::vector<uint64_t> waited;
+    for (const PostedMessage& m : m_recorder.All()) {
+        if (m.m_nMessage == WM_PROG_WAITING)
+            waited.push_back(m.m_wParam);
+    }
+    EXPECT_TRUE(std::is_sorted(waited.begin(), waited.end()));
+    EXPECT_LE(waited.back(), 1500u);
     // Counted, not timed: every read attempt on the dead port leaves a line
     // in the dump; pausing between them gives a few dozen in 1.5 s, a spin
     // many thousands, however busy the machine.
@@ -226,6 +243,50 @@ TEST_F(ProgrammingRunTest, AVanishingDeviceEndsInTheReceiveTimeoutWithoutSpinnin
         attempts += line.find(" < RX:") != std::string::npos;
     EXPECT_LT(attempts, 200u);
     std::remove(dumpPath);
+}
+
+// Without a time limit the search goes on whatever the port does; the
+// operator is told each reason it will not open once, and that it opened.
+TEST_F(ProgrammingRunTest, APortThatWillNotOpenIsNamedOncePerReasonWhileTheSearchGoesOn)
+{
+    char dir[] = "/tmp/quillon-port-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/tty";
+    setenv("QUILLON_COM7", link.c_str(), 1);
+    RunState state(m_recorder, m_options, "");
+    std::thread run([&] { CProgrammingRun(state).Execute(); });
+    auto reopenedAfter = [&](size_t count) {
+        return m_recorder.WaitUntil([count](const CMessageRecorder::Messages& messages) {
+            const std::vector<std::string> trace = Trace(messages);
+            return static_cast<size_t>(std::count(trace.begin(), trace.end(), "REOPENED")) >= count;
+        });
+    };
+    EXPECT_TRUE(reopenedAfter(2));
+
+    // Another program holds the port, then lets it go, and the device answers.
+    const int holder = ::open(m_device.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ASSERT_EQ(::symlink(m_device.SlavePath().c_str(), link.c_str()), 0);
+    EXPECT_TRUE(reopenedAfter(5));
+    ::close(holder);
+    m_device.Play({});
+    EXPECT_TRUE(m_recorder.WaitForMessage(WM_PROG_SUCCEEDED));
+    state.m_cancelEvent.Set();
+    run.join();
+    ::unlink(link.c_str());
+    ::rmdir(dir);
+
+    const std::string port = "COM7 (" + link + ")";
+    const std::string missing = port + ": No such file or directory";
+    const std::string busy = port + ": Device or resource busy (the port is in use by another program)";
+    std::vector<std::string> told;
+    for (const std::string& entry : Trace(m_recorder.All())) {
+        if (entry.rfind("PORT_PROBLEM", 0) == 0 || entry.find(port) != std::string::npos)
+            told.push_back(entry);
+    }
+    EXPECT_THAT(told, ElementsAre("L:* Error: " + missing, "PORT_PROBLEM " + missing, "L:* Error: " + busy,
+                                  "PORT_PROBLEM " + busy, "L:" + port + " is open now", "PORT_PROBLEM "));
 }
 
 TEST_F(ProgrammingRunTest, NoFinalStatusEndsAtItsDeadline)

@@ -53,6 +53,8 @@ inline std::vector<std::string> Trace(const CMessageRecorder::Messages& messages
         case WM_PROG_CONNECTED: trace.push_back("CONNECTED"); break;
         case WM_PROG_TOTALS: trace.push_back("TOTALS " + params); break;
         case WM_PROG_FINAL_STATUS: trace.push_back("FINAL_STATUS " + params); break;
+        case WM_PROG_PORT_PROBLEM: trace.push_back("PORT_PROBLEM " + m.m_strText); break;
+        case WM_PROG_WAITING: trace.push_back("WAITING"); break;
         default: trace.push_back("?" + std::to_string(m.m_nMessage)); break;
         }
     }

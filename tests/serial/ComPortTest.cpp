@@ -209,12 +209,14 @@ TEST_F(ComPortTest, RxBufferLockHeldElsewhereCountsAsEmpty)
 TEST_F(ComPortTest, PortThatGoesAwayDoesNotSpinAndClosesInTime)
 {
     ASSERT_EQ(m_port->Open(m_pty.SlavePath(), 9600), 0);
+    EXPECT_FALSE(m_port->HasHungUp());
     m_pty.CloseMaster();
     // The window opens at the thread's first failed read, so a thread kept
     // off the processor by a busy machine cannot leave it empty.
     const Deadline noticed(5000);
     while (TraceText().find("retrying with a delay") == std::string::npos && noticed.RemainingMs() > 0)
         ::usleep(10 * 1000);
+    EXPECT_TRUE(m_port->HasHungUp());
     ::usleep(500 * 1000);
     m_port->Close();
     EXPECT_FALSE(m_port->IsOpen());

@@ -14,6 +14,7 @@
 #include "programmer/ProgrammerMessages.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/model/RunWorker.h"
 #include "ui/qt/ListBoxClipboard.h"
 #include "ui/qt/PropertySheetMainWindow.h"
 #include "ui/qt/SvgPicture.h"
@@ -300,6 +301,62 @@ private slots:
         QVERIFY(page->rect().contains(logArea) && page->rect().contains(pictureArea));
         QVERIFY(logArea.width() > 2 * pictureArea.width());
         QVERIFY(pictureArea.top() >= logArea.top() && pictureArea.bottom() <= logArea.bottom());
+    }
+
+    // While the run searches, the reason line names the port's problem as
+    // the run's line did, above the status line (the bar stays); once the
+    // run fails while it stands, it is the reason, where the bar was.
+    void thePortsProblemShowsOnTheReasonLineWhileItStands()
+    {
+        CScratch scratch;
+        ConnectPage wizard(Controller(scratch));
+        auto* reason = wizard.Child<QLabel>("reason");
+        auto* status = wizard.Child<QLabel>("status1013");
+        auto top = [&](QWidget* w) { return w->mapTo(wizard.sheet.get(), QPoint(0, 0)).y(); };
+        auto tellProblem = [&](const std::string& text) {
+            wizard.runs.Log("     0.010: * Error: " + text, LogLineKind::Error);
+            wizard.runs.Post(WM_PROG_PORT_PROBLEM, 0, 0, text);
+            HandlePosted();
+        };
+        const std::string busy = "COM3 (/dev/ttyS2): Device or resource busy (the port is in use by another program)";
+        tellProblem("COM3 (/dev/ttyS2): No such file or directory");
+        tellProblem(busy);
+        QVERIFY(wizard.Shown("reason"));
+        QCOMPARE(reason->text(), QString::fromStdString("* Error: " + busy));
+        QVERIFY(wizard.Shown("progress1006"));
+        QCOMPARE(wizard.Heading(), QStringLiteral("Please turn on the Arvena MPPT now. (COM3)"));
+        QCOMPARE(wizard.Status(), QStringLiteral("Attempting to connect to the KT control..."));
+        QTRY_VERIFY(top(reason) + reason->height() <= top(status));
+
+        wizard.runs.Log("     0.600: COM3 (/dev/ttyS2) is open now", LogLineKind::Operator);
+        wizard.runs.Post(WM_PROG_PORT_PROBLEM);
+        HandlePosted();
+        QVERIFY(!wizard.Shown("reason"));
+
+        tellProblem(busy);
+        wizard.runs.Log("     2.000: timeout waiting for attention response from control", LogLineKind::Error);
+        wizard.runs.Post(WM_PROG_FAILED, 0, 1);
+        HandlePosted();
+        QVERIFY(!wizard.Shown("progress1006"));
+        QVERIFY(wizard.Shown("reason"));
+        QCOMPARE(reason->text(), QString::fromStdString("* Error: " + busy));
+        QTRY_VERIFY(top(reason) >= top(status) + status->height());
+    }
+
+    // The same with a real run on a port whose device does not exist.
+    void aRealRunNamesAMissingPortWhileItSearches()
+    {
+        CScratch scratch;
+        const std::string missing = scratch.Path() + "/no-such-tty";
+        qputenv("QUILLON_COM3", QByteArray::fromStdString(missing));
+        SheetFixture wizard(Controller(scratch));
+        wizard.sheet->AddPage(new CWizConnect(&wizard.options, wizard.diagnostics, ProgrammingThreadFactory("")));
+        wizard.sheet->show();
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.Shown("reason"), 10000);
+        QCOMPARE(wizard.Child<QLabel>("reason")->text(),
+                 QString::fromStdString("* Error: COM3 (" + missing + "): No such file or directory"));
+        QVERIFY(wizard.Shown("progress1006"));
+        qunsetenv("QUILLON_COM3");
     }
 
     void closeAfterEndsTheWizardAtTheOutcome_data()

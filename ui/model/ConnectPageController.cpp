@@ -114,6 +114,12 @@ void CConnectPageController::SetState(ConnectPageState state)
         m_pSheet->SetWizardButtons(state == ConnectPageState::Connecting ? unsigned{kWizBack} : 0u);
 }
 
+// Only the reason line changes.
+void CConnectPageController::ShowPortProblem()
+{
+    m_drawing.Show(Look(m_model.State()));
+}
+
 ConnectPageLook CConnectPageController::Look(ConnectPageState state) const
 {
     ConnectPageLook look;

@@ -79,6 +79,7 @@ private:
     void AddLogLine(const std::string& line, std::optional<LogLineKind> runKind) override;
     void SetProgress(uint32_t position, uint64_t done, uint64_t total) override;
     void SetState(ConnectPageState state) override;
+    void ShowPortProblem() override;
     ConnectPageLook Look(ConnectPageState state) const;
     void ShowOutcome();
     void WriteVersionLine();

@@ -28,6 +28,7 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
       m_pSuccess(new CSvgPicture(QStringLiteral(":/art/success.svg"),
                                  QStringLiteral("Programming succeeded"))),
       m_pMiddle(new QGridLayout),
+      m_pColumn(new QVBoxLayout(this)),
       m_receiver(this),
       m_controller(*options, diagnostics, *this, std::move(workers))
 {
@@ -53,13 +54,11 @@ CWizConnect::CWizConnect(ProgramOptions* options, AppDiagnostics& diagnostics,
     m_pMiddle->setRowMinimumHeight(0, VerticalDlu(middle.m_log.m_nHeight));
     m_pMiddle->setColumnStretch(0, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pHeading, 45);
-    layout->addLayout(m_pMiddle, 74);
-    layout->addWidget(m_pStatus, 15);
-    layout->addWidget(m_pProgress);
-    // Only a failure shows it, when the bar is gone: right under the status line.
-    layout->addWidget(m_pReason);
+    m_pColumn->addWidget(m_pHeading, 45);
+    m_pColumn->addLayout(m_pMiddle, 74);
+    m_pColumn->addWidget(m_pStatus, 15);
+    m_pColumn->addWidget(m_pProgress);
+    m_pColumn->addWidget(m_pReason);
     SetDialogSize(274, 178);
 }
 
@@ -125,11 +124,30 @@ void CWizConnect::Show(const ConnectPageLook& look)
     m_pHeading->setText(QString::fromStdString(look.m_strHeading));
     m_pStatus->setText(QString::fromStdString(look.m_strStatus));
     m_pReason->setText(QString::fromStdString(look.m_strReason));
+    PlaceReason(look.m_bProgressShown);
     m_pReason->setVisible(!look.m_strReason.empty());
     m_pProgress->setTextVisible(look.m_bPercentShown);
     m_pProgress->setVisible(look.m_bProgressShown);
     ShowPicture(m_pSuccess, look.m_picture == ConnectPicture::Success);
     ShowPicture(m_pFailure, look.m_picture == ConnectPicture::Failure);
+}
+
+// While the bar shows (the port's problem), the reason sits at the foot of
+// the middle, which is empty then: the list is hidden whenever there is a
+// reason, the pictures come with the outcome. After it (why the run failed)
+// it takes the bar's place under the status line.
+void CWizConnect::PlaceReason(bool barShown)
+{
+    const bool inMiddle = m_pMiddle->indexOf(m_pReason) >= 0;
+    if (inMiddle == barShown)
+        return;
+    if (barShown) {
+        m_pColumn->removeWidget(m_pReason);
+        m_pMiddle->addWidget(m_pReason, 0, 0, Qt::AlignBottom);
+    } else {
+        m_pMiddle->removeWidget(m_pReason);
+        m_pColumn->addWidget(m_pReason);
+    }
 }
 
 void CWizConnect::ShowPicture(CSvgPicture* picture, bool shown)

@@ -11,6 +11,7 @@
 class QGridLayout;
 class QLabel;
 class QProgressBar;
+class QVBoxLayout;
 
 namespace quillon {
 
@@ -37,15 +38,17 @@ private:
     void SetProgress(uint32_t position) override;
     void Show(const ConnectPageLook& look) override;
     void ShowPicture(CSvgPicture* picture, bool shown);
+    void PlaceReason(bool barShown);
 
     QLabel* m_pStatus;              // 1013
     QLabel* m_pHeading;             // 1010
-    QLabel* m_pReason;              // why a run failed, without -v
+    QLabel* m_pReason;              // the port's problem or why a run failed, without -v
     CListBoxClipboard* m_pLog;      // 1007
     QProgressBar* m_pProgress;      // 1006
     CSvgPicture* m_pFailure;        // 1014
     CSvgPicture* m_pSuccess;        // 1015
     QGridLayout* m_pMiddle;         // the list and the pictures
+    QVBoxLayout* m_pColumn;         // the page, top to bottom
     CQtMessageReceiver m_receiver;
     CConnectPageController m_controller;  // after the receiver: its run goes first
 };

@@ -12,7 +12,7 @@ namespace quillon {
 namespace {
 
 constexpr UINT kFirstRunMessage = WM_PROG_LOG;
-constexpr UINT kLastRunMessage = WM_PROG_FINAL_STATUS;
+constexpr UINT kLastRunMessage = WM_PROG_WAITING;
 
 class CWinMessageReceiver : public IMessageReceiver {
 public:

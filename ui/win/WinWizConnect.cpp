@@ -83,6 +83,7 @@ void CWinWizConnect::Show(const ConnectPageLook& look)
     SetItemText(IDC_HEADING, look.m_strHeading);
     SetItemText(IDC_STATUS, look.m_strStatus);
     SetItemText(IDC_REASON, look.m_strReason);
+    PlaceReason(look.m_bProgressShown);
     ShowItem(IDC_REASON, !look.m_strReason.empty());
     ShowItem(IDC_PROGRESS, look.m_bProgressShown);
     if (!look.m_bProgressShown && look.m_strReason.empty())
@@ -101,6 +102,23 @@ void CWinWizConnect::GiveStatusTheBarsRoom() const
     GetWindowRect(Item(IDC_PROGRESS), &bar);
     SetWindowPos(Item(IDC_STATUS), nullptr, 0, 0, status.right - status.left, bar.bottom - status.top,
                  SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// While the bar shows (the port's problem), the reason takes the foot of the
+// middle, two of the bar's heights, which is empty then: the list is hidden
+// whenever there is a reason, the pictures come with the outcome. After it
+// (why the run failed) it lies where the bar was.
+void CWinWizConnect::PlaceReason(bool barShown) const
+{
+    RECT bar{};
+    RECT list{};
+    GetWindowRect(Item(IDC_PROGRESS), &bar);
+    GetWindowRect(Item(IDC_LOG), &list);
+    MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&bar), 2);
+    MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&list), 2);
+    const int height = barShown ? 2 * (bar.bottom - bar.top) : bar.bottom - bar.top;
+    const int top = barShown ? list.bottom - height : bar.top;
+    SetWindowPos(Item(IDC_REASON), nullptr, bar.left, top, bar.right - bar.left, height, SWP_NOZORDER);
 }
 
 void CWinWizConnect::ShowPicture(int pictureId, bool shown) const

@@ -34,6 +34,7 @@ private:
     void SetProgress(uint32_t position) override;
     void Show(const ConnectPageLook& look) override;
     void GiveStatusTheBarsRoom() const;
+    void PlaceReason(bool barShown) const;
     void ShowPicture(int pictureId, bool shown) const;
     void MoveToDialogRect(int id, const DialogRect& area) const;
 

@@ -172,6 +172,29 @@ TEST_F(WizardRunTest, CancelDuringTheTransferAsksFirst)
     EXPECT_EQ(wizard.WaitForExit(), 0);
 }
 
+// No device behind the port: while the search goes on, the reason line names
+// the port and the system's reason, above the status line; the page's own
+// texts stay as they are.
+TEST_F(WizardRunTest, APortThatWillNotOpenIsNamedWhileConnecting)
+{
+    CWizardProcess wizard(Arguments());
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect; }));
+    ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Visible(1021); }));
+    const std::string reason = wizard.ControlText(1021);
+    EXPECT_EQ(reason.rfind("* Error: COM" + m_strPort + " (", 0), 0u) << reason;
+    EXPECT_EQ(wizard.ControlText(1010), std::string("Please turn on the ") + kProduct + " now." + Suffix());
+    EXPECT_EQ(wizard.ControlText(1013), "Attempting to connect to the KT control...");
+    EXPECT_TRUE(wizard.Visible(1006));
+    RECT shown{};
+    RECT status{};
+    GetWindowRect(wizard.Control(1021), &shown);
+    GetWindowRect(wizard.Control(1013), &status);
+    EXPECT_LE(shown.bottom, status.top);
+    wizard.Close();
+    EXPECT_EQ(wizard.AnswerNextBox(IDYES), "Are you sure you want to cancel the programming operation?");
+    EXPECT_EQ(wizard.WaitForExit(), 0);
+}
+
 TEST_F(WizardRunTest, CloseAfterEndsTheWizardWithTheOutcome)
 {
     CWizardProcess wizard(Arguments("--closeafter=60"));

@@ -112,5 +112,20 @@ TEST_F(WizardTourTest, PictureOfAVerboseFailure)
     EXPECT_EQ(wizard.WaitForExit(), 127);
 }
 
+// The Connect page while the run searches on a port with nothing behind it
+// (QUILLON_TEST_MISSING_PORT): the reason line names it.
+TEST_F(WizardTourTest, PictureOfAPortThatWillNotOpen)
+{
+    if (!Given("QUILLON_TEST_MISSING_PORT"))
+        GTEST_SKIP() << kOnlyForTheScript;
+    CWizardProcess wizard("\"-f" + m_strSample + "\" -p" + m_strPort);
+    ASSERT_TRUE(
+        CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect && wizard.Visible(1021); }));
+    Save(wizard, "missing-port");
+    wizard.Close();
+    wizard.AnswerNextBox(IDYES);
+    EXPECT_EQ(wizard.WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace quillon::test
