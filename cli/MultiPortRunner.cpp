@@ -124,6 +124,7 @@ void FollowPort(PortSetup& setup, Shared& shared)
         if (!setup.m_result.m_bConnected && (SearchTimedOut(setup.m_result) ||
                                              setup.m_result.m_outcome == RunOutcome::Cancelled)) {
             setup.m_tally.m_bNoDeviceCame = SearchTimedOut(setup.m_result);
+            setup.m_tally.m_strPortProblem = setup.m_result.m_strPortProblem;
             break;
         }
         Record(setup, shared, sequence);

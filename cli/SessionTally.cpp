@@ -13,6 +13,8 @@ std::string FailureText(const PortTally& port)
         text += (text.empty() ? "" : "; ") + reason + " (" + std::to_string(count) + ")";
     if (port.m_bNoDeviceCame)
         text += (text.empty() ? "" : "; ") + std::string("no further device came in time");
+    if (!port.m_strPortProblem.empty())
+        text += (text.empty() ? "" : "; ") + port.m_strPortProblem;
     return text;
 }
 

@@ -20,6 +20,7 @@ struct PortTally {
     uint64_t m_nCancelled = 0;
     std::map<std::string, uint64_t> m_failures;  // reason → how many devices
     bool m_bNoDeviceCame = false;                // the search for the next device ran out of time
+    std::string m_strPortProblem;                // why the port would not open when that search ended
 
     void Add(const RunResult& result);
     uint64_t Devices() const { return m_nSucceeded + m_nFailed + m_nCancelled; }

@@ -108,6 +108,8 @@ TEST(SessionBoard, TableAtTheEnd)
     PortTally seven;
     seven.m_nComPort = 7;
     seven.m_bNoDeviceCame = true;
+    // Why: the port would not open while the search went on.
+    seven.m_strPortProblem = "COM7 (/dev/ttyUSB4): No such file or directory";
 
     ScratchFile out(std::tmpfile());
     PrintSessionSummary(out.get(), {five, seven}, 3600.0);
@@ -115,7 +117,8 @@ TEST(SessionBoard, TableAtTheEnd)
               "\nPort   Devices Programmed Failed Cancelled  Failures\n"
               "COM5         5          1      3         1  device reported error 0x9a (2); "
               "no response to a record (receive timeout) (1)\n"
-              "COM7         0          0      0         0  no further device came in time\n"
+              "COM7         0          0      0         0  no further device came in time; "
+              "COM7 (/dev/ttyUSB4): No such file or directory\n"
               "Total        5          1      3         1  4 devices/h over 3600.0 s\n");
 }
 
