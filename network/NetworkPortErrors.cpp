@@ -55,6 +55,9 @@ const char* DescribeNetworkPortError(int error)
         return "the client key file (key=) may be read by other users: make it readable by its owner only (chmod 600)";
     case kNetworkPortTlsBadCertificate:
         return "the server's certificate is not valid";
+    case kNetworkPortTlsClientCertNotPkcs12:
+        return "on Windows the client certificate is a PKCS#12 file (cert=client.pfx) or one of the user's "
+               "certificates (cert=store:...), not a PEM certificate and key";
     default:
         return nullptr;
     }
