@@ -176,7 +176,7 @@ if [ -x /usr/sbin/ser2net ]; then
   # A device behind the server's port (the same link each time).
   start_net_device() { start_device_at "$work/net-device" --product 5 --expect "$work/sample.ktc"; }
   start_net_device
-  tcp_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  tcp_port=$(free_port)
   # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from RFC 2217.
   cat >"$work/ser2net.yaml" <<YAML
 connection: &loader
@@ -185,11 +185,7 @@ connection: &loader
 YAML
   /usr/sbin/ser2net -n -u -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
   ser2net_pid=$!
-  listening=$(printf '0100007F:%04X' "$tcp_port")
-  for _ in $(seq 100); do
-    awk '{print $2, $4}' /proc/net/tcp | grep -q "^$listening 0A$" && break
-    sleep 0.1
-  done
+  wait_listening "$tcp_port" || true
   ports_key='HKCU\Software\Kestrana Corporation\quillon-cli\Ports'
   wine reg add "$ports_key" /v COM9 /d "rfc2217://127.0.0.1:$tcp_port Line 9" /f >/dev/null 2>&1
   set +e

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <wincrypt.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -117,6 +121,7 @@ TEST_F(TlsConnectionTest, CarriesBytesBothWaysOnceTheServerIsVerified)
 
 struct RefusedCase {
     const char* name;
+    const char* host;
     const char* port;
     const char* ca;
     const char* cert;
@@ -126,24 +131,29 @@ struct RefusedCase {
 
 TEST_F(TlsConnectionTest, RefusesWhatCannotBeTrustedWithItsReason)
 {
+    const char* ip = "127.0.0.1";
     const RefusedCase cases[] = {
-        {"an issuer nobody trusts", "rogue", "ca.pem", "", "", kNetworkPortTlsUnknownIssuer},
-        {"a CA file of another issuer", "echo", "rogue-ca.pem", "", "", kNetworkPortTlsUnknownIssuer},
-        {"the system's store, which has not the test CA", "echo", "", "", "", kNetworkPortTlsUnknownIssuer},
-        {"an expired certificate", "expired", "ca.pem", "", "", kNetworkPortTlsExpired},
-        {"a certificate for another name", "other", "ca.pem", "", "", kNetworkPortTlsNameMismatch},
-        {"RFC 2217 without TLS", "telnet", "ca.pem", "", "", kNetworkPortTlsNotTls},
-        {"raw TCP without TLS", "silent", "ca.pem", "", "", kNetworkPortTlsNotTls},
-        {"no client certificate where one is required", "auth", "ca.pem", "", "", kNetworkPortTlsClientCertRequired},
-        {"a client certificate of another issuer", "auth", "ca.pem", "rogue-client.pfx", "",
+        {"an issuer nobody trusts", ip, "rogue", "ca.pem", "", "", kNetworkPortTlsUnknownIssuer},
+        {"a CA file of another issuer", ip, "echo", "rogue-ca.pem", "", "", kNetworkPortTlsUnknownIssuer},
+        {"the system's store, which has not the test CA", ip, "echo", "", "", "", kNetworkPortTlsUnknownIssuer},
+        {"an expired certificate", ip, "expired", "ca.pem", "", "", kNetworkPortTlsExpired},
+        {"a certificate for another address", ip, "other", "ca.pem", "", "", kNetworkPortTlsNameMismatch},
+        {"a certificate for another name", "localhost", "other", "ca.pem", "", "", kNetworkPortTlsNameMismatch},
+        {"RFC 2217 without TLS", ip, "telnet", "ca.pem", "", "", kNetworkPortTlsNotTls},
+        {"raw TCP without TLS", ip, "silent", "ca.pem", "", "", kNetworkPortTlsNotTls},
+        {"no client certificate where one is required", ip, "auth", "ca.pem", "", "",
+         kNetworkPortTlsClientCertRequired},
+        {"a client certificate of another issuer", ip, "auth", "ca.pem", "rogue-client.pfx", "",
          kNetworkPortTlsClientCertRefused},
-        {"a CA file that is no PEM", "echo", "client.pfx", "", "", kNetworkPortTlsBadCaFile},
-        {"a CA file that is not there", "echo", "missing.pem", "", "", kNetworkPortTlsBadCaFile},
-        {"a client certificate file that is not there", "auth", "ca.pem", "missing.pfx", "",
+        {"a CA file that is no PEM", ip, "echo", "client.pfx", "", "", kNetworkPortTlsBadCaFile},
+        {"a CA file that is not there", ip, "echo", "missing.pem", "", "", kNetworkPortTlsBadCaFile},
+        {"a client certificate file that is not there", ip, "auth", "ca.pem", "missing.pfx", "",
          kNetworkPortTlsBadClientCert},
-        {"a client certificate that is no PKCS#12", "auth", "ca.pem", "ca.pem", "", kNetworkPortTlsClientCertNotPkcs12},
-        {"a PEM certificate and key", "auth", "ca.pem", "client.pem", "client.key", kNetworkPortTlsClientCertNotPkcs12},
-        {"a certificate from the user's store that is not there", "auth", "ca.pem",
+        {"a client certificate that is no PKCS#12", ip, "auth", "ca.pem", "ca.pem", "",
+         kNetworkPortTlsClientCertNotPkcs12},
+        {"a PEM certificate and key", ip, "auth", "ca.pem", "client.pem", "client.key",
+         kNetworkPortTlsClientCertNotPkcs12},
+        {"a certificate from the user's store that is not there", ip, "auth", "ca.pem",
          "store:0123456789abcdef0123456789abcdef01234567", "", kNetworkPortTlsBadClientCert},
     };
     for (const RefusedCase& c : cases) {
@@ -151,7 +161,7 @@ TEST_F(TlsConnectionTest, RefusesWhatCannotBeTrustedWithItsReason)
         CTlsConnection connection;
         const std::string cert = std::string(c.cert).rfind("store:", 0) == 0 ? std::string(c.cert) : Cert(c.cert);
         const TlsOptions options{Cert(c.ca), cert, Cert(c.key)};
-        EXPECT_FALSE(connection.Connect("127.0.0.1", Port(c.port), options, CDeadline::In(2000)));
+        EXPECT_FALSE(connection.Connect(c.host, Port(c.port), options, CDeadline::In(2000)));
         EXPECT_EQ(connection.LastError(), c.error) << DescribeNetworkPortError(connection.LastError());
         EXPECT_FALSE(connection.IsOpen());
     }
@@ -164,6 +174,50 @@ TEST_F(TlsConnectionTest, AWrongPasswordOfThePkcs12FileIsABadClientCertificate)
     EXPECT_FALSE(connection.Connect("127.0.0.1", Port("auth"), Options("ca.pem", "client-rsa.pfx"),
                                     CDeadline::In(kConnectMs)));
     EXPECT_EQ(connection.LastError(), kNetworkPortTlsBadClientCert);
+}
+
+// The user's store holds the certificate for the test (client-rsa.pfx's,
+// its key imported as a file's is) and gives it up again afterwards.
+TEST_F(TlsConnectionTest, TakesTheClientCertificateFromTheUsersStore)
+{
+    CClientCertificate imported;
+    ASSERT_EQ(imported.Load(Cert("client-rsa.pfx"), ""), 0);
+    const UniqueCertStore personal(::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER,
+                                                   L"MY"));
+    ASSERT_TRUE(personal);
+    struct Entry {
+        HCERTSTORE store;
+        const CERT_CONTEXT* added = nullptr;
+        ~Entry()
+        {
+            if (added != nullptr)
+                ::CertDeleteCertificateFromStore(added);
+            ::CertControlStore(store, 0, CERT_STORE_CTRL_COMMIT, nullptr);
+        }
+    } entry{personal.get()};
+    ASSERT_TRUE(::CertAddCertificateContextToStore(personal.get(), imported.Get(), CERT_STORE_ADD_REPLACE_EXISTING,
+                                                   &entry.added));
+    // Wine writes the store out when told (Windows at once).
+    ::CertControlStore(personal.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    const CERT_CONTEXT* added = entry.added;
+    BYTE hash[20] = {};
+    DWORD size = sizeof hash;
+    ASSERT_TRUE(::CertGetCertificateContextProperty(added, CERT_SHA1_HASH_PROP_ID, hash, &size));
+    std::string thumbprint;  // as the certificate dialog shows it
+    for (BYTE byte : hash) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%02X ", byte);
+        thumbprint += digits;
+    }
+    for (const std::string& wanted : {"store:" + thumbprint, std::string("store:quillon-test-client")}) {
+        SCOPED_TRACE(wanted);
+        CTlsConnection connection;
+        TlsOptions options = Options("ca.pem");
+        options.certFile = wanted;
+        ASSERT_TRUE(connection.Connect("127.0.0.1", Port("auth"), options, CDeadline::In(kConnectMs)))
+            << DescribeNetworkPortError(connection.LastError());
+        ExpectEcho(connection, 1000);
+    }
 }
 
 TEST_F(TlsConnectionTest, AWaitWithoutDeadlineEndsOnTheEvent)
