@@ -36,7 +36,7 @@ int PrintSerialPortList(std::FILE* out)
     std::vector<std::string> devices;
     for (const SerialPortInfo& port : ports) {
         names.push_back(port.m_strPortName);
-        devices.push_back(ResolvePortName(port.m_strPortName));
+        devices.push_back(ShownDeviceName(port.m_strPortName));
     }
     const int nameWidth = ColumnWidth(names, kNameWidth);
     const int deviceWidth = ColumnWidth(devices, kDeviceWidth);

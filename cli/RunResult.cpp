@@ -25,7 +25,7 @@ RunResult RunResult::Starting(const ProgramOptions& options)
 {
     RunResult result;
     result.m_nComPort = options.m_nComPort;
-    result.m_strDevice = ResolvePortName(ComDeviceName(options.m_nComPort));
+    result.m_strDevice = ShownDeviceName(ComDeviceName(options.m_nComPort));
     result.m_strFirmwareFile = options.m_strFirmwareFile;
     result.m_strFileHeader = options.m_strFileHeader;
     result.m_nProductId = options.m_nProductId;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ports/NetworkPortTable.h"
+#include "ports/TlsDefaults.h"
 
 namespace quillon {
 
@@ -29,7 +30,8 @@ std::string AbsoluteFileName(const std::string& fileName)
 
 void LoadNetworkPorts(const CSettingsStore& store)
 {
-    SetNetworkPortSettings(store.GetPortsGroup());
+    SetNetworkPortSettings(store.GetGroup("Ports"));
+    SetTlsDefaults(store.GetGroup("Tls"));
 }
 
 void LoadSettings(ProgramOptions& options, const CSettingsStore& store)

@@ -7,7 +7,8 @@
 namespace quillon {
 
 // The ports on device servers the Ports group names, for the process's port
-// table: the one way every program reads the group.
+// table, and the Tls group's defaults for the TLS ones: the one way every
+// program reads the two groups.
 void LoadNetworkPorts(const CSettingsStore& store);
 
 // Completes the record (and loads the network ports) after the command line: the last port unless -p came,

@@ -6,9 +6,12 @@ const char* DescribeNetworkPortError(int error)
 {
     switch (error) {
     case kNetworkPortBadAddress:
-        return "not a network port address (rfc2217://host:port or socket://host:port)";
+        return "not a network port address (rfc2217://host:port or socket://host:port; inside TLS rfc2217+tls:// or "
+               "socket+tls://, with ?ca=, cert=, key= as the only query)";
     case kNetworkPortBadSetting:
-        return "its entry in the Ports settings is not a network port address (rfc2217://host:port or socket://host:port)";
+        return "its entry in the Ports settings is not a network port address (rfc2217://host:port or "
+               "socket://host:port; inside TLS rfc2217+tls:// or socket+tls://, with ?ca=, cert=, key= as the only "
+               "query)";
     case kNetworkPortNameUnknown:
         return "the server's name does not resolve";
     case kNetworkPortConnectTimeout:
@@ -55,6 +58,8 @@ const char* DescribeNetworkPortError(int error)
         return "the client key file (key=) may be read by other users: make it readable by its owner only (chmod 600)";
     case kNetworkPortTlsBadCertificate:
         return "the server's certificate is not valid";
+    case kNetworkPortTlsKeyPassphrase:
+        return "the client key (key=) is encrypted, and QUILLON_TLS_KEY_PASSPHRASE does not hold its passphrase";
     case kNetworkPortTlsClientCertNotPkcs12:
         return "on Windows the client certificate is a PKCS#12 file (cert=client.pfx) or one of the user's "
                "certificates (cert=store:...), not a PEM certificate and key";

@@ -32,7 +32,8 @@ constexpr int kNetworkPortTlsBadCaFile = kNetworkPortErrorBase + 22;
 constexpr int kNetworkPortTlsBadClientCert = kNetworkPortErrorBase + 23;
 constexpr int kNetworkPortTlsKeyFileOpenToOthers = kNetworkPortErrorBase + 24;
 constexpr int kNetworkPortTlsBadCertificate = kNetworkPortErrorBase + 25;
-constexpr int kNetworkPortTlsClientCertNotPkcs12 = kNetworkPortErrorBase + 26;
+constexpr int kNetworkPortTlsKeyPassphrase = kNetworkPortErrorBase + 26;
+constexpr int kNetworkPortTlsClientCertNotPkcs12 = kNetworkPortErrorBase + 27;
 constexpr int kNetworkPortLastError = kNetworkPortTlsClientCertNotPkcs12;
 
 // The text of one of these, or nullptr for any other number.

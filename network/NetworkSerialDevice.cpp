@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "network/TcpConnection.h"
+#include "network/TlsConnection.h"
 #include "platform/Event.h"
 
 namespace quillon {
@@ -45,15 +47,30 @@ bool CNetworkSerialDevice::Fail(int error)
     return false;
 }
 
+bool CNetworkSerialDevice::Connect()
+{
+    const CDeadline deadline = CDeadline::In(kConnectMs);
+    if (m_address.tls) {
+        auto tls = std::make_unique<CTlsConnection>();
+        const bool connected = tls->Connect(m_address.host, m_address.service, m_address.tlsOptions, deadline);
+        m_connection = std::move(tls);
+        return connected;
+    }
+    auto tcp = std::make_unique<CTcpConnection>();
+    const bool connected = tcp->Connect(m_address.host, m_address.service, deadline);
+    m_connection = std::move(tcp);
+    return connected;
+}
+
 bool CNetworkSerialDevice::Open()
 {
-    if (!m_connection.Connect(m_address.host, m_address.service, CDeadline::In(kConnectMs)))
-        return Fail(m_connection.LastError());
+    if (!Connect())
+        return Fail(m_connection->LastError());
     m_bHungUp = false;
     DropBuffered();
     if (IsTelnet() && !Negotiate()) {
         const int error = m_nLastError;
-        m_connection.Close();
+        m_connection->Close();
         return Fail(error);
     }
     m_nLastError = 0;
@@ -95,13 +112,13 @@ bool CNetworkSerialDevice::ExchangeUntil(const CDeadline& deadline, Done done)
 {
     for (;;) {
         if (!Pump())
-            return Fail(m_connection.LastError());
+            return Fail(m_connection->LastError());
         if (done() || deadline.HasPassed())
             return true;
-        switch (m_connection.WaitReadable(deadline, nullptr)) {
-        case CTcpConnection::Ready::Failed:
-            return Fail(m_connection.LastError());
-        case CTcpConnection::Ready::Timeout:
+        switch (m_connection->WaitReadable(deadline, nullptr)) {
+        case CByteStream::Ready::Failed:
+            return Fail(m_connection->LastError());
+        case CByteStream::Ready::Timeout:
             return true;
         default:
             break;
@@ -111,7 +128,8 @@ bool CNetworkSerialDevice::ExchangeUntil(const CDeadline& deadline, Done done)
 
 bool CNetworkSerialDevice::Close()
 {
-    m_connection.Close();
+    if (m_connection)
+        m_connection->Close();
     DropBuffered();
     m_bHungUp = false;
     return true;
@@ -119,7 +137,7 @@ bool CNetworkSerialDevice::Close()
 
 bool CNetworkSerialDevice::SetLine(const SerialLineSettings& line)
 {
-    if (!m_connection.IsOpen())
+    if (!IsConnected())
         return Fail(kNetworkPortNotOpen);
     std::vector<ComPortSetting> settings;
     std::vector<uint8_t> controls;
@@ -151,7 +169,7 @@ bool CNetworkSerialDevice::ConfirmLine(const std::vector<ComPortSetting>& settin
     if (!ExchangeUntil(CDeadline::In(kServerAnswerMs), allAnswered))
         return false;
     if (!allAnswered())
-        return Fail(m_bHungUp ? m_connection.LastError() : kNetworkPortNotConfirmed);
+        return Fail(m_bHungUp ? m_connection->LastError() : kNetworkPortNotConfirmed);
     for (const ComPortSetting& setting : settings) {
         if (m_telnet.Answer(setting.command) != setting.value)
             return Fail(RefusalOf(setting.command));
@@ -170,7 +188,7 @@ bool CNetworkSerialDevice::Pump()
         return false;
     uint8_t chunk[kReceiveChunk];
     for (;;) {
-        const long count = m_connection.Receive(chunk, sizeof chunk);
+        const long count = m_connection->Receive(chunk, sizeof chunk);
         if (count < 0) {
             m_bHungUp = true;
             return false;
@@ -200,7 +218,7 @@ bool CNetworkSerialDevice::SendAll(const std::vector<uint8_t>& bytes)
     std::lock_guard<std::mutex> lock(m_sendLock);
     bool failed = false;
     SendData(bytes, CDeadline::Never(), nullptr, failed);
-    return !failed || Fail(m_connection.LastError());
+    return !failed || Fail(m_connection->LastError());
 }
 
 // Sends until all is out, the deadline passes or `interrupt` is raised while
@@ -211,7 +229,7 @@ size_t CNetworkSerialDevice::SendData(const std::vector<uint8_t>& encoded, const
     failed = false;
     size_t sent = 0;
     while (sent < encoded.size()) {
-        const long count = m_connection.Send(encoded.data() + sent, encoded.size() - sent);
+        const long count = m_connection->Send(encoded.data() + sent, encoded.size() - sent);
         if (count < 0) {
             failed = true;
             break;
@@ -221,12 +239,12 @@ size_t CNetworkSerialDevice::SendData(const std::vector<uint8_t>& encoded, const
             continue;
         if (deadline.HasPassed())
             break;
-        const CTcpConnection::Ready ready = m_connection.WaitWritable(deadline, interrupt);
-        if (ready == CTcpConnection::Ready::Failed) {
+        const CByteStream::Ready ready = m_connection->WaitWritable(deadline, interrupt);
+        if (ready == CByteStream::Ready::Failed) {
             failed = true;
             break;
         }
-        if (ready == CTcpConnection::Ready::Interrupted)
+        if (ready == CByteStream::Ready::Interrupted)
             break;
     }
     return sent;
@@ -251,19 +269,19 @@ void CNetworkSerialDevice::DropBuffered()
 bool CNetworkSerialDevice::ReadHeld(uint8_t* buffer, size_t length, size_t& count)
 {
     count = 0;
-    if (!m_connection.IsOpen())
+    if (!IsConnected())
         return Fail(kNetworkPortNotOpen);
     if (Buffered() == 0)
         Pump();  // what has arrived counts as held by the driver
     count = TakeBuffered(buffer, length);
-    return count > 0 || !m_bHungUp || Fail(m_connection.LastError());
+    return count > 0 || !m_bHungUp || Fail(m_connection->LastError());
 }
 
 bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& written, const CDeadline& deadline,
                                  CEvent* interrupt)
 {
     written = 0;
-    if (!m_connection.IsOpen())
+    if (!IsConnected())
         return Fail(kNetworkPortNotOpen);
     std::vector<uint8_t> encoded;
     std::vector<size_t> unitEnds;
@@ -277,7 +295,7 @@ bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& wri
     bool failed = false;
     size_t sent = SendData(encoded, deadline, interrupt, failed);
     if (failed)
-        return Fail(m_connection.LastError());
+        return Fail(m_connection->LastError());
     if (!IsTelnet()) {
         written = sent;
         return true;
@@ -291,7 +309,7 @@ bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& wri
                                         encoded.begin() + static_cast<ptrdiff_t>(unitEnds[written]));
         SendData(rest, CDeadline::Never(), nullptr, failed);
         if (failed)
-            return Fail(m_connection.LastError());
+            return Fail(m_connection->LastError());
         ++written;
     }
     return true;
@@ -299,7 +317,7 @@ bool CNetworkSerialDevice::Write(const uint8_t* data, size_t length, size_t& wri
 
 InputWait CNetworkSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* interrupt)
 {
-    if (!m_connection.IsOpen()) {
+    if (!IsConnected()) {
         Fail(kNetworkPortNotOpen);
         return InputWait::Failed;
     }
@@ -307,20 +325,20 @@ InputWait CNetworkSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* 
         if (Buffered() > 0)
             return InputWait::Input;
         if (m_bHungUp) {
-            Fail(m_connection.LastError());
+            Fail(m_connection->LastError());
             return InputWait::HungUp;
         }
-        switch (m_connection.WaitReadable(deadline, interrupt)) {
-        case CTcpConnection::Ready::Yes:
+        switch (m_connection->WaitReadable(deadline, interrupt)) {
+        case CByteStream::Ready::Yes:
             if (!Pump())
-                Fail(m_connection.LastError());
+                Fail(m_connection->LastError());
             break;
-        case CTcpConnection::Ready::Interrupted:
+        case CByteStream::Ready::Interrupted:
             return InputWait::Interrupted;
-        case CTcpConnection::Ready::Timeout:
+        case CByteStream::Ready::Timeout:
             return InputWait::Timeout;
-        case CTcpConnection::Ready::Failed:
-            Fail(m_connection.LastError());
+        case CByteStream::Ready::Failed:
+            Fail(m_connection->LastError());
             return InputWait::Failed;
         }
     }
@@ -328,7 +346,7 @@ InputWait CNetworkSerialDevice::WaitForInput(const CDeadline& deadline, CEvent* 
 
 bool CNetworkSerialDevice::Purge(PurgeQueues queues)
 {
-    if (!m_connection.IsOpen())
+    if (!IsConnected())
         return Fail(kNetworkPortNotOpen);
     Pump();
     DropBuffered();
@@ -353,7 +371,7 @@ bool CNetworkSerialDevice::Purge(PurgeQueues queues)
 bool CNetworkSerialDevice::DrainOutput()
 {
     const CDeadline deadline = CDeadline::In(kDrainMs);
-    while (m_connection.UnsentBytes() > 0 && !deadline.HasPassed())
+    while (m_connection->UnsentBytes() > 0 && !deadline.HasPassed())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }

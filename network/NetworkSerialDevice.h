@@ -4,7 +4,9 @@
 // as a hang-up. rfc2217:// sets the line through the server and has each
 // setting confirmed; socket:// passes bytes as they are and leaves the line to
 // the server. Every open is a new connection and every Close ends it, so the
-// server's port is free between.
+// server's port is free between. A +tls URL speaks the same inside TLS: the
+// connection is chosen once, as the port opens, and everything above the
+// byte stream is the same (RFC 2217 over Telnet over TLS over TCP).
 //
 // Threads: as the serial device: one reads and waits while another writes.
 // Answers the reader owes the server go out between whole writes.
@@ -12,13 +14,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "device/DeviceBackend.h"
 #include "device/SerialLineSettings.h"
 #include "network/NetworkPortAddress.h"
-#include "network/TcpConnection.h"
+#include "network/ByteStream.h"
 #include "network/TelnetComPort.h"
 #include "platform/Deadline.h"
 
@@ -41,7 +44,7 @@ public:
     InputWait WaitForInput(const CDeadline& deadline, CEvent* interrupt) override;
     bool Purge(PurgeQueues queues) override;
     bool DrainOutput() override;
-    size_t OutputQueueLength() const override { return m_connection.UnsentBytes(); }
+    size_t OutputQueueLength() const override { return m_connection ? m_connection->UnsentBytes() : 0; }
     // The shortest silence that ends a frame on the line last set.
     uint32_t MinFrameSilenceMs() const override;
     int LastError() const override { return m_nLastError; }
@@ -62,6 +65,9 @@ public:
 private:
     bool IsTelnet() const { return m_address.kind == NetworkPortAddress::Kind::Rfc2217; }
     bool Fail(int error);
+    // A new connection to the server: TCP, or TLS over TCP; false with its error.
+    bool Connect();
+    bool IsConnected() const { return m_connection && m_connection->IsOpen(); }
     size_t Buffered() const { return m_data.size() - m_nDataStart; }
     size_t TakeBuffered(uint8_t* buffer, size_t length);
     void DropBuffered();
@@ -78,7 +84,7 @@ private:
     size_t SendData(const std::vector<uint8_t>& encoded, const CDeadline& deadline, CEvent* interrupt, bool& failed);
 
     NetworkPortAddress m_address;
-    CTcpConnection m_connection;
+    std::unique_ptr<CByteStream> m_connection;
     CTelnetComPort m_telnet;        // guarded by m_telnetLock
     std::mutex m_telnetLock;
     std::mutex m_sendLock;          // one sender at a time, whole units

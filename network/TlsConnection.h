@@ -11,14 +11,9 @@
 #include <string>
 
 #include "network/ByteStream.h"
+#include "network/TlsOptions.h"
 
 namespace quillon {
-
-struct TlsOptions {
-    std::string caFile;    // PEM file of trusted issuers; empty: the system's store
-    std::string certFile;  // the client's certificate (PEM; on Windows also a PKCS#12 .pfx)
-    std::string keyFile;   // its private key (PEM); empty: in certFile
-};
 
 class CTlsConnection final : public CByteStream {
 public:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "network/NetworkPortAddress.h"
 #include "ports/NetworkPortTable.h"
 #include "ports/PortNames.h"
 
@@ -14,7 +15,7 @@ bool ReportNetworkPortSettings(SerialPortCallback callback, void* context)
             continue;  // the environment comes first, as in the lookup
         const std::string portName = PortLabel(entry.comNumber);
         const std::string shown = entry.strFriendlyName.empty() ? portName : entry.strFriendlyName;
-        if (callback(context, SerialPortInfo{portName, shown + " (" + entry.strUrl + ")"}) == 0)
+        if (callback(context, SerialPortInfo{portName, shown + " (" + ShownNetworkPortName(entry.strUrl) + ")"}) == 0)
             return false;
     }
     return true;

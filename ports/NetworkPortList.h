@@ -1,7 +1,7 @@
 #pragma once
 // The ports on device servers that the settings' Ports group names, for the
-// port lists: by their friendly names, which end with the URL as a local
-// port's end with its device name.
+// port lists: by their friendly names, which end with the URL (without its
+// query) as a local port's end with its device name.
 
 #include "ports/SerialPortDiscovery.h"
 

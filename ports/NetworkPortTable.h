@@ -20,7 +20,7 @@ struct NetworkPortEntry {
 };
 
 // Fills the process's table from the group's (name, value) pairs, as the
-// settings store reads them (CSettingsStore::GetPortsGroup).
+// settings store reads them (CSettingsStore::GetGroup).
 void SetNetworkPortSettings(const std::vector<std::pair<std::string, std::string>>& group);
 
 // The table, in COM-number order.

@@ -6,6 +6,7 @@
 #include "platform/SystemError.h"
 #include "ports/NetworkPortTable.h"
 #include "ports/PortNames.h"
+#include "ports/TlsDefaults.h"
 
 namespace quillon {
 
@@ -15,8 +16,11 @@ DeviceOpening OpenPortDevice(const std::string& portName)
     if (path.empty())
         return {nullptr, NotFoundError()};  // a name that names no device
     if (IsNetworkPortName(path)) {
-        if (const std::optional<NetworkPortAddress> address = ParseNetworkPortAddress(path))
+        if (std::optional<NetworkPortAddress> address = ParseNetworkPortAddress(path)) {
+            if (address->tls)
+                address->tlsOptions = WithTlsDefaults(address->tlsOptions);
             return OpenNetworkDevice(*address);
+        }
         return {nullptr, IsNetworkPortSetting(path) ? kNetworkPortBadSetting : kNetworkPortBadAddress};
     }
     return OpenLocalDevice(path);

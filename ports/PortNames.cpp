@@ -58,6 +58,17 @@ std::string ResolvePortName(const std::string& portName)
     return DevicePathForComNumber(ComNumberFromPortName(name));
 }
 
+std::string ShownDeviceName(const std::string& portName)
+{
+    return ShownNetworkPortName(ResolvePortName(portName));
+}
+
+bool IsTlsPort(const std::string& portName)
+{
+    const std::optional<NetworkPortAddress> address = ParseNetworkPortAddress(ResolvePortName(portName));
+    return address && address->tls;
+}
+
 std::string PortLabel(int comNumber)
 {
     return "COM" + std::to_string(comNumber);

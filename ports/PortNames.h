@@ -11,6 +11,12 @@ namespace quillon {
 // Device path for a port name, or empty when it names no device.
 std::string ResolvePortName(const std::string& portName);
 
+// ResolvePortName as the operator is shown it: a URL without its query.
+std::string ShownDeviceName(const std::string& portName);
+
+// Whether a port name names a valid URL of a port inside TLS.
+bool IsTlsPort(const std::string& portName);
+
 // Whether a device name is meant as a port on a device server (a URL, or the
 // value of a Ports setting); such a name is never a local device, valid or not.
 bool IsNetworkPortName(const std::string& name);

@@ -10,7 +10,7 @@ void LogSystemReason(CRunReporter& reporter, const CComPort& port, int comNumber
     if (reason.empty())
         return;
     // The port as the operator knows it ("COM41"), not as the system's device name.
-    const std::string path = ResolvePortName(ComDeviceName(comNumber));
+    const std::string path = ShownDeviceName(ComDeviceName(comNumber));
     reporter.PostLog(LogLineKind::Error, "* Error: %s (%s): %s", PortLabel(comNumber).c_str(),
                      path.empty() ? "no such port" : path.c_str(), reason.c_str());
 }

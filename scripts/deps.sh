@@ -24,7 +24,7 @@ else
     clang libclang-rt-14-dev
     qt6-base-dev libgl-dev qt6-svg-dev libqt6svg6
     libgtest-dev libgmock-dev libbenchmark-dev
-    libmodbus-dev libudev-dev
+    libmodbus-dev libudev-dev libssl-dev
     mbpoll
     scdoc librsvg2-bin desktop-file-utils man-db file
     lintian devscripts shared-mime-info xdg-utils libfile-mimeinfo-perl

@@ -102,7 +102,7 @@ bool CComPort::OpenDevice(const std::string& deviceName)
     if (m_hPort.Open(OpenPortDevice(deviceName)))
         return true;
     Failure(kCannotOpen, m_hPort.LastError());
-    const std::string path = ResolvePortName(deviceName);
+    const std::string path = ShownDeviceName(deviceName);
     m_trace.Trace("CComPort::Open failed for %s\n", deviceName.c_str());
     m_trace.Trace("CComPort::Open: %s: %s\n", path.empty() ? deviceName.c_str() : path.c_str(),
                   GetLastSystemError().c_str());

@@ -31,10 +31,11 @@ public:
     // false when the value is missing.
     bool GetProfileBinary(const std::string& section, const std::string& entry,
                           std::vector<uint8_t>& value) const;
-    // The Ports group's (name, value) pairs, read by the rules the store
-    // writes the file back with, so a save leaves each entry's meaning as it
-    // was read.
-    std::vector<std::pair<std::string, std::string>> GetPortsGroup() const;
+    // A group's (name, value) pairs of texts (Ports, Tls), read by the rules
+    // the store writes the file back with, so a save leaves each entry's
+    // meaning as it was read. Windows: the string values of the key beside
+    // MainWindow.
+    std::vector<std::pair<std::string, std::string>> GetGroup(const std::string& section) const;
 
     // false when the value could not be written.
     bool WriteProfileInt(const std::string& section, const std::string& entry, int32_t value);

@@ -43,21 +43,6 @@ constexpr size_t kRecordHeader = 5;
 constexpr int64_t kVerdictMs = 500;
 constexpr size_t kReadChunk = 16384;
 
-CByteStream::Ready Mapped(CTcpConnection::Ready ready)
-{
-    switch (ready) {
-    case CTcpConnection::Ready::Yes:
-        return CByteStream::Ready::Yes;
-    case CTcpConnection::Ready::Interrupted:
-        return CByteStream::Ready::Interrupted;
-    case CTcpConnection::Ready::Timeout:
-        return CByteStream::Ready::Timeout;
-    case CTcpConnection::Ready::Failed:
-        break;
-    }
-    return CByteStream::Ready::Failed;
-}
-
 }  // namespace
 
 struct CTlsConnection::Impl {
@@ -226,9 +211,9 @@ int CTlsConnection::Impl::Handshake(const std::string& host, const CDeadline& de
 int CTlsConnection::Impl::ReadHandshake(const CDeadline& deadline, CServerHandshakeWatch& watch)
 {
     switch (tcp.WaitReadable(deadline, nullptr)) {
-    case CTcpConnection::Ready::Yes:
+    case Ready::Yes:
         break;
-    case CTcpConnection::Ready::Failed:
+    case Ready::Failed:
         return tcp.LastError();
     default:
         // A TLS server answers the hello at once; silence is some other service.
@@ -266,9 +251,9 @@ int CTlsConnection::Impl::SendOutgoing(const CDeadline& deadline)
         if (!HasOutgoing())
             return 0;
         switch (tcp.WaitWritable(deadline, nullptr)) {
-        case CTcpConnection::Ready::Yes:
+        case Ready::Yes:
             break;
-        case CTcpConnection::Ready::Failed:
+        case Ready::Failed:
             return tcp.LastError();
         default:
             return kNetworkPortConnectTimeout;
@@ -293,7 +278,7 @@ int CTlsConnection::Impl::VerifyServer(const std::string& host) const
 int CTlsConnection::Impl::AwaitVerdict(const CDeadline& deadline)
 {
     const CDeadline moment = CDeadline::Earlier(deadline, CDeadline::In(kVerdictMs));
-    if (tcp.WaitReadable(moment, nullptr) != CTcpConnection::Ready::Yes)
+    if (tcp.WaitReadable(moment, nullptr) != Ready::Yes)
         return 0;
     ReadAvailable();
     DecryptHeld();
@@ -540,14 +525,14 @@ CByteStream::Ready CTlsConnection::WaitReadable(const CDeadline& deadline, CEven
         }
         // The end of a record no one else sends: the server may be waiting
         // for it before it answers.
-        const Ready ready = Mapped(d.tcp.WaitWritable(deadline, interrupt));
+        const Ready ready = d.tcp.WaitWritable(deadline, interrupt);
         if (ready != Ready::Yes)
             return ready;
         std::lock_guard<std::mutex> lock(d.lock);
         if (!d.Flush())
             return Ready::Failed;
     }
-    const Ready ready = Mapped(d.tcp.WaitReadable(deadline, interrupt));
+    const Ready ready = d.tcp.WaitReadable(deadline, interrupt);
     if (ready == Ready::Failed)
         d.lastError = d.tcp.LastError();
     return ready;
@@ -566,7 +551,7 @@ CByteStream::Ready CTlsConnection::WaitWritable(const CDeadline& deadline, CEven
             if (!d.Flush())
                 return Ready::Failed;
         }
-        const Ready ready = Mapped(d.tcp.WaitWritable(deadline, interrupt));
+        const Ready ready = d.tcp.WaitWritable(deadline, interrupt);
         if (ready == Ready::Failed)
             d.lastError = d.tcp.LastError();
         std::lock_guard<std::mutex> lock(d.lock);

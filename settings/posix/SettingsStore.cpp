@@ -83,13 +83,13 @@ bool CSettingsStore::GetProfileBinary(const std::string& section, const std::str
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> CSettingsStore::GetPortsGroup() const
+std::vector<std::pair<std::string, std::string>> CSettingsStore::GetGroup(const std::string& section) const
 {
     std::vector<std::pair<std::string, std::string>> entries;
     QSettings settings(QString::fromStdString(FilePath()), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Ports"));
+    settings.beginGroup(QString::fromStdString(section));
     for (const QString& key : settings.childKeys()) {
-        // Commas outside quotes make a list; a friendly name may hold them.
+        // Commas outside quotes make a list; a friendly name (or a path) may hold them.
         const QVariant value = settings.value(key);
         const QString text = value.userType() == QMetaType::QStringList
                                  ? value.toStringList().join(QStringLiteral(", "))

@@ -120,12 +120,12 @@ bool CSettingsStore::GetProfileBinary(const std::string& section, const std::str
     return true;
 }
 
-// The string values of the Ports key beside MainWindow.
-std::vector<std::pair<std::string, std::string>> CSettingsStore::GetPortsGroup() const
+// The string values of the section's key beside MainWindow.
+std::vector<std::pair<std::string, std::string>> CSettingsStore::GetGroup(const std::string& section) const
 {
     std::vector<std::pair<std::string, std::string>> entries;
     CRegistryKey key;
-    if (!OpenKey(key, SectionPath(m_strApplication, "Ports")))
+    if (!OpenKey(key, SectionPath(m_strApplication, section)))
         return entries;
     for (DWORD index = 0;; ++index) {
         wchar_t name[256];
