@@ -194,10 +194,15 @@ int CClientCertificate::LoadPkcs12(const std::string& path)
     const CPassword password;
     // A file without a password is written with an empty one or with none.
     UniqueCertStore store(::PFXImportCertStore(&blob, password.Get(), CRYPT_USER_KEYSET));
-    if (!store && password.IsEmpty())
+    DWORD error = ::GetLastError();
+    if (!store && password.IsEmpty()) {
         store.reset(::PFXImportCertStore(&blob, nullptr, CRYPT_USER_KEYSET));
+        error = ::GetLastError();
+    }
     if (!store)
-        return kNetworkPortTlsBadClientCert;
+        return error == ERROR_INVALID_PASSWORD || error == static_cast<DWORD>(HRESULT_FROM_WIN32(ERROR_INVALID_PASSWORD))
+                   ? kNetworkPortTlsKeyPassphrase
+                   : kNetworkPortTlsBadClientCert;
     m_store = std::move(store);
     m_certificate.reset(NextWithKey(m_store.get(), CERT_FIND_ANY, nullptr, nullptr));
     // Every key of the file went into the user's key store: those of the

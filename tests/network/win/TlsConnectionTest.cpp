@@ -8,6 +8,7 @@
 // "telnet" (RFC 2217 without TLS) and "silent" (raw TCP without TLS, nothing
 // behind it that answers).
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -167,13 +168,14 @@ TEST_F(TlsConnectionTest, RefusesWhatCannotBeTrustedWithItsReason)
     }
 }
 
-TEST_F(TlsConnectionTest, AWrongPasswordOfThePkcs12FileIsABadClientCertificate)
+TEST_F(TlsConnectionTest, AWrongPasswordOfThePkcs12FileIsToldAsSuch)
 {
     SetPassword("not-the-password");
     CTlsConnection connection;
     EXPECT_FALSE(connection.Connect("127.0.0.1", Port("auth"), Options("ca.pem", "client-rsa.pfx"),
                                     CDeadline::In(kConnectMs)));
-    EXPECT_EQ(connection.LastError(), kNetworkPortTlsBadClientCert);
+    // Windows says the password is wrong; Wine's import fails without a reason.
+    EXPECT_THAT(connection.LastError(), ::testing::AnyOf(kNetworkPortTlsKeyPassphrase, kNetworkPortTlsBadClientCert));
 }
 
 // The user's store holds the certificate for the test (client-rsa.pfx's,
