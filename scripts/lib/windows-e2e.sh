@@ -177,15 +177,23 @@ if [ -x /usr/sbin/ser2net ]; then
   start_net_device() { start_device_at "$work/net-device" --product 5 --expect "$work/sample.ktc"; }
   start_net_device
   tcp_port=$(free_port)
-  # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from RFC 2217.
+  tls_port=$(free_port)
+  certs="$work/certs"
+  bash scripts/lib/test-certs.sh "$certs"
+  # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from
+  # RFC 2217. The same device is also behind a TLS port.
   cat >"$work/ser2net.yaml" <<YAML
 connection: &loader
   accepter: telnet(rfc2217),tcp,127.0.0.1,$tcp_port
+  connector: serialdev,$work/net-device,115200n81,local
+connection: &loader-tls
+  accepter: telnet(rfc2217),ssl(key=$PWD/$certs/server.key,cert=$PWD/$certs/server.pem),tcp,127.0.0.1,$tls_port
   connector: serialdev,$work/net-device,115200n81,local
 YAML
   /usr/sbin/ser2net -n -u -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
   ser2net_pid=$!
   wait_listening "$tcp_port" || true
+  wait_listening "$tls_port" || true
   ports_key='HKCU\Software\Kestrana Corporation\quillon-cli\Ports'
   wine reg add "$ports_key" /v COM9 /d "rfc2217://127.0.0.1:$tcp_port Line 9" /f >/dev/null 2>&1
   set +e
@@ -208,6 +216,46 @@ YAML
     wizard_tests "WizardRunTest.SuccessfulUpdate"
   summary=$(stopped_devsim_summary)
   if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through ser2net: image matched"; else fail "wizard through ser2net: image not matched: $summary"; fi
+
+  echo "== Programming through ser2net inside TLS: rfc2217+tls:// with ca= (Schannel)"
+  tls_url="rfc2217+tls://127.0.0.1:$tls_port"
+  ca_win=$(winepath -w "$certs/ca.pem" 2>/dev/null)
+  start_net_device
+  set +e
+  QUILLON_COM9="$tls_url?ca=$ca_win" cli -p9 "-f$work/sample.ktc" >"$work/tls.out" 2>&1
+  status=$?
+  set -e
+  summary=$(stopped_devsim_summary)
+  expect_eq "exit code through TLS" 0 "$status"
+  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched through TLS"; else fail "image not matched through TLS: $summary"; fi
+  if [[ "$summary" == *"$net_line"* ]]; then pass "line 9600 8N2 set through RFC 2217 inside TLS"; else fail "line not 9600 8N2 through TLS: $summary"; fi
+
+  echo "== A TLS port whose server the CA file does not vouch for"
+  start_net_device
+  # The run goes on looking for the device, as behind any port that will not
+  # open, until Ctrl+C.
+  QUILLON_COM9="$tls_url?ca=$(winepath -w "$certs/rogue-ca.pem" 2>/dev/null)" \
+    wine "$win_build/quillon-cli.exe" -p9 "-f$work/sample.ktc" >"$work/tls-refused.out" 2>&1 &
+  loader=$!
+  for _ in $(seq 300); do
+    grep -qs "Please turn on" "$work/tls-refused.out" && break
+    sleep 0.1
+  done
+  kill -INT "$loader"
+  set +e
+  wait "$loader"
+  status=$?
+  set -e
+  summary=$(stopped_devsim_summary)
+  said=$(tr -d '\r' <"$work/tls-refused.out")
+  expect_eq "exit code after Ctrl+C at a refused TLS port" 130 "$status"
+  if [[ "$said" == *"$tls_url): the server's certificate was not issued by a trusted authority"* &&
+    "$said" != *"rogue-ca"* ]]; then
+    pass "names the URL without its query and the reason"
+  else
+    fail "no URL or reason, or the query shown: $said"
+  fi
+  [[ "$summary" != *'"image_matched":true'* ]] && pass "nothing programmed" || fail "programmed through a refused port"
   kill "$ser2net_pid" 2>/dev/null || true
   wait "$ser2net_pid" 2>/dev/null || true
 else
