@@ -24,7 +24,7 @@ skip() {
 
 bash scripts/deps.sh windows || skip "the mingw-w64 cross compiler or Wine could not be installed"
 for tool in x86_64-w64-mingw32-g++-posix wine wineboot wixl msibuild msiextract rsvg-convert python3 \
-  osslsigncode openssl unzip; do
+  osslsigncode openssl unzip x86_64-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || skip "$tool is not available"
 done
 
