@@ -88,6 +88,21 @@ struct CTlsConnection::Impl {
     bool Flush();
     void Release();
 
+    // Whether the connection is open; if not, the error says so.
+    bool CheckOpen()
+    {
+        if (!open)
+            lastError = kNetworkPortNotOpen;
+        return open;
+    }
+    // A wait of TCP's, its error kept.
+    Ready Waited(Ready ready)
+    {
+        if (ready == Ready::Failed)
+            lastError = tcp.LastError();
+        return ready;
+    }
+
     bool HasWholeRecord() const
     {
         return incoming.size() >= kRecordHeader &&
@@ -452,10 +467,8 @@ long CTlsConnection::Receive(uint8_t* buffer, size_t length)
 {
     Impl& d = *m_pImpl;
     std::lock_guard<std::mutex> lock(d.lock);
-    if (!d.open) {
-        d.lastError = kNetworkPortNotOpen;
+    if (!d.CheckOpen())
         return -1;
-    }
     if (!d.HasPlain()) {
         d.ReadAvailable();
         d.DecryptHeld();
@@ -477,10 +490,8 @@ long CTlsConnection::Send(const uint8_t* data, size_t length)
 {
     Impl& d = *m_pImpl;
     std::lock_guard<std::mutex> lock(d.lock);
-    if (!d.open) {
-        d.lastError = kNetworkPortNotOpen;
+    if (!d.CheckOpen())
         return -1;
-    }
     if (!d.Flush())
         return -1;
     if (d.HasOutgoing() || length == 0)
@@ -514,10 +525,8 @@ CByteStream::Ready CTlsConnection::WaitReadable(const CDeadline& deadline, CEven
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(d.lock);
-            if (!d.open) {
-                d.lastError = kNetworkPortNotOpen;
+            if (!d.CheckOpen())
                 return Ready::Failed;
-            }
             if (d.IsReadable())
                 return Ready::Yes;
             if (!d.HasOutgoing())
@@ -525,17 +534,14 @@ CByteStream::Ready CTlsConnection::WaitReadable(const CDeadline& deadline, CEven
         }
         // The end of a record no one else sends: the server may be waiting
         // for it before it answers.
-        const Ready ready = d.tcp.WaitWritable(deadline, interrupt);
+        const Ready ready = d.Waited(d.tcp.WaitWritable(deadline, interrupt));
         if (ready != Ready::Yes)
             return ready;
         std::lock_guard<std::mutex> lock(d.lock);
         if (!d.Flush())
             return Ready::Failed;
     }
-    const Ready ready = d.tcp.WaitReadable(deadline, interrupt);
-    if (ready == Ready::Failed)
-        d.lastError = d.tcp.LastError();
-    return ready;
+    return d.Waited(d.tcp.WaitReadable(deadline, interrupt));
 }
 
 CByteStream::Ready CTlsConnection::WaitWritable(const CDeadline& deadline, CEvent* interrupt)
@@ -544,16 +550,12 @@ CByteStream::Ready CTlsConnection::WaitWritable(const CDeadline& deadline, CEven
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(d.lock);
-            if (!d.open) {
-                d.lastError = kNetworkPortNotOpen;
+            if (!d.CheckOpen())
                 return Ready::Failed;
-            }
             if (!d.Flush())
                 return Ready::Failed;
         }
-        const Ready ready = d.tcp.WaitWritable(deadline, interrupt);
-        if (ready == Ready::Failed)
-            d.lastError = d.tcp.LastError();
+        const Ready ready = d.Waited(d.tcp.WaitWritable(deadline, interrupt));
         std::lock_guard<std::mutex> lock(d.lock);
         if (ready != Ready::Yes || !d.HasOutgoing())
             return ready;
