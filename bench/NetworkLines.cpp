@@ -160,10 +160,11 @@ struct LineRound {
     double loaderServed = 0;
     double bareServed = 0;
     double serverCpuUs = 0;  // ser2net's CPU per exchange of the loader's run
+    double loaderTls = 0;    // through ser2net inside TLS
 };
 
 LineRound LineShareRound(uint32_t baud, size_t records, const std::vector<uint8_t>& record,
-                         const TransferRate& rateOn)
+                         const TransferRate& rateOn, const test::CTestCertificates& certs)
 {
     LineRound round;
     {
@@ -192,6 +193,14 @@ LineRound LineShareRound(uint32_t baud, size_t records, const std::vector<uint8_
         round.bareServed = fd.IsValid() ? BareExchangesPerSecond(fd.Get(), record, records) : 0;
         device.Wait();
     }
+    {
+        CChildRun device("quillon-devsim", DeviceArguments(records));
+        test::CSer2net::Port port = test::CSer2net::TlsPort(certs, device.FirstLine(), true);
+        port.bCharDelay = false;
+        test::CSer2net server({port});
+        round.loaderTls = rateOn(server.Url(0) + "?ca=" + certs.Path("ca.pem"), records, baud);
+        device.Wait();
+    }
     return round;
 }
 
@@ -206,13 +215,14 @@ void NetworkLineShare(uint32_t baud, size_t records, int rounds, const std::vect
                       const TransferRate& rateOn)
 {
     const double limit = baud / 11.0 / static_cast<double>(kRecordData + 3);
+    const test::CTestCertificates certs;
     std::vector<LineRound> taken;
     for (int i = 0; i < rounds; ++i) {
-        taken.push_back(LineShareRound(baud, records, record, rateOn));
+        taken.push_back(LineShareRound(baud, records, record, rateOn, certs));
         const LineRound& r = taken.back();
         std::printf("    round %d: local pty: loader %7.1f/s, bare client %7.1f/s; through ser2net: loader "
-                    "%7.1f/s, bare client %7.1f/s; ser2net CPU %5.1f us per exchange\n",
-                    i + 1, r.loaderLocal, r.bareLocal, r.loaderServed, r.bareServed, r.serverCpuUs);
+                    "%7.1f/s, bare client %7.1f/s, loader inside TLS %7.1f/s; ser2net CPU %5.1f us per exchange\n",
+                    i + 1, r.loaderLocal, r.bareLocal, r.loaderServed, r.bareServed, r.loaderTls, r.serverCpuUs);
     }
     const auto median = [&taken](double LineRound::*figure) {
         std::vector<double> values;
@@ -232,6 +242,10 @@ void NetworkLineShare(uint32_t baud, size_t records, int rounds, const std::vect
                 "bare client locally and %.3f through ser2net; ser2net spends %.1f us CPU per exchange\n",
                 Share(bareServed, bareLocal), Share(loaderLocal, bareLocal), Share(loaderServed, bareServed),
                 median(&LineRound::serverCpuUs));
+    const double loaderTls = median(&LineRound::loaderTls);
+    std::printf("          inside TLS (rfc2217+tls://): loader through ser2net %5.1f%% of the line; TLS/clear %.3f "
+                "(target >= 0.97 at 115200)\n",
+                loaderTls / limit * 100.0, Share(loaderTls, loaderServed));
 }
 
 void ManyNetworkDevices(int devices, uint32_t baud, size_t records)

@@ -19,7 +19,8 @@ using TransferRate = std::function<double(const std::string& port, size_t record
 // The loader's exchanges per second through rfc2217:// beside the same paced
 // device on its pseudo-terminal, turn about; beside both, a bare client
 // sending `record` (its wire bytes) locally and through raw TCP, which shows
-// what ser2net's own hop leaves any client.
+// what ser2net's own hop leaves any client; and the loader through
+// rfc2217+tls://, ser2net's TLS, against the clear network port.
 void NetworkLineShare(uint32_t baud, size_t records, int rounds, const std::vector<uint8_t>& record,
                       const TransferRate& rateOn);
 

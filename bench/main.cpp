@@ -287,7 +287,8 @@ int main(int argc, char** argv)
         LineShare(115200, 3000, 3);
     }
     if (Wanted(argc, argv, "network")) {
-        std::printf("Through ser2net on loopback (rfc2217://) beside a local pty (quillon-devsim --pace, 8N2):\n");
+        std::printf("Through ser2net on loopback (rfc2217://, and inside TLS) beside a local pty (quillon-devsim --pace, "
+                    "8N2):\n");
         const TransferRate rateOn = [](const std::string& port, size_t records, uint32_t baud) {
             UsePort(port);
             const RunFigures run = RunLoader(Options(records, baud));

@@ -15,6 +15,8 @@ namespace {
 // widens its column for every line, so the columns stay aligned.
 constexpr int kNameWidth = 6;
 constexpr int kDeviceWidth = 22;
+// After the name of a port inside TLS.
+constexpr char kProtectedMark[] = "  [protected by TLS]";
 
 int ColumnWidth(const std::vector<std::string>& texts, int narrowest)
 {
@@ -41,8 +43,8 @@ int PrintSerialPortList(std::FILE* out)
     const int nameWidth = ColumnWidth(names, kNameWidth);
     const int deviceWidth = ColumnWidth(devices, kDeviceWidth);
     for (size_t i = 0; i < ports.size(); ++i) {
-        std::fprintf(out, "%-*s %-*s %s\n", nameWidth, names[i].c_str(), deviceWidth, devices[i].c_str(),
-                     ports[i].m_strFriendlyName.c_str());
+        std::fprintf(out, "%-*s %-*s %s%s\n", nameWidth, names[i].c_str(), deviceWidth, devices[i].c_str(),
+                     ports[i].m_strFriendlyName.c_str(), IsTlsPort(names[i]) ? kProtectedMark : "");
     }
     return 0;
 }

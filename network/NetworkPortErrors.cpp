@@ -1,17 +1,19 @@
 #include "network/NetworkPortErrors.h"
 
+// The URL forms, for the texts of a URL that is none of them.
+#define QUILLON_NETWORK_PORT_FORMS                                                                          \
+    "(rfc2217://host:port or socket://host:port; inside TLS rfc2217+tls://host:port or socket+tls://host:port, " \
+    "with an optional query of ca=, cert=, key=)"
+
 namespace quillon {
 
 const char* DescribeNetworkPortError(int error)
 {
     switch (error) {
     case kNetworkPortBadAddress:
-        return "not a network port address (rfc2217://host:port or socket://host:port; inside TLS rfc2217+tls:// or "
-               "socket+tls://, with ?ca=, cert=, key= as the only query)";
+        return "not a network port address " QUILLON_NETWORK_PORT_FORMS;
     case kNetworkPortBadSetting:
-        return "its entry in the Ports settings is not a network port address (rfc2217://host:port or "
-               "socket://host:port; inside TLS rfc2217+tls:// or socket+tls://, with ?ca=, cert=, key= as the only "
-               "query)";
+        return "its entry in the Ports settings is not a network port address " QUILLON_NETWORK_PORT_FORMS;
     case kNetworkPortNameUnknown:
         return "the server's name does not resolve";
     case kNetworkPortConnectTimeout:

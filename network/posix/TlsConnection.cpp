@@ -28,12 +28,12 @@ constexpr char kPassphraseVariable[] = "QUILLON_TLS_KEY_PASSPHRASE";
 // One TLS record's worth of bytes at a time, each way.
 constexpr size_t kChunk = 16384;
 
-// Under TLS 1.3 a server that asked for our certificate says whether it took
-// it only after the handshake: it ends the connection (with an alert, or
-// without a word, as ser2net does after its session tickets), or it goes on.
-// How long it has to end it before the port counts as open: kVerdictMs in
-// all, kAfterTicketMs once its tickets came. A later refusal shows as a
-// hang-up.
+// A server that asked for our certificate may say whether it took it only
+// after the handshake: under TLS 1.3 always, and ser2net under TLS 1.2 too.
+// It ends the connection (with an alert, or without a word, as ser2net does
+// after its session tickets), or it goes on. How long it has to end it before
+// the port counts as open: kVerdictMs in all, kAfterTicketMs once its tickets
+// came. A later refusal shows as a hang-up.
 constexpr int64_t kVerdictMs = 1000;
 constexpr int64_t kAfterTicketMs = 200;
 
@@ -102,7 +102,7 @@ bool IsIpAddress(const std::string& host)
     return ::inet_pton(AF_INET, host.c_str(), address) == 1 || ::inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
-// What opening an encrypted key asked for, and whether it was asked.
+// Whether reading the key asked for a passphrase: then it is encrypted.
 struct Passphrase {
     bool bAsked = false;
 };
@@ -313,8 +313,8 @@ bool CTlsConnection::Impl::Handshake(const CDeadline& deadline)
 
 bool CTlsConnection::Impl::AwaitVerdict(const CDeadline& deadline)
 {
-    if (!bAskedForCert || SSL_version(ssl.get()) < TLS1_3_VERSION)
-        return true;  // before TLS 1.3 the handshake held the verdict
+    if (!bAskedForCert)
+        return true;
     CDeadline verdict = CDeadline::Earlier(deadline, CDeadline::In(kVerdictMs));
     bool bTicketSeen = false;
     for (;;) {
@@ -370,8 +370,14 @@ void CTlsConnection::Impl::Fill()
             continue;
         }
         const int error = SSL_get_error(ssl.get(), result);
-        if (error != SSL_ERROR_WANT_READ)
-            End(error == SSL_ERROR_ZERO_RETURN ? kNetworkPortClosedByServer : ServerFailure());
+        if (error == SSL_ERROR_ZERO_RETURN) {
+            // The server's orderly end: answered at once, as a server that
+            // waits for the answer before it lets go (ser2net does) expects.
+            SSL_shutdown(ssl.get());
+            End(kNetworkPortClosedByServer);
+        } else if (error != SSL_ERROR_WANT_READ) {
+            End(ServerFailure());
+        }
         break;
     }
     QueueOutput();

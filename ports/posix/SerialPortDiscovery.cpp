@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "network/NetworkPortAddress.h"
 #include "ports/NetworkPortList.h"
 #include "ports/PortNames.h"
 #include "ports/posix/UdevPortNames.h"
@@ -48,7 +49,8 @@ bool ReportOverrides(SerialPortCallback callback, void* context)
         if (comNumber == 0 || portName != PortLabel(comNumber))  // only the form the lookup uses
             continue;
         const SerialPortInfo info{PortLabel(comNumber),
-                                  variable.substr(0, equals) + " (" + variable.substr(equals + 1) + ")"};
+                                  variable.substr(0, equals) + " (" +
+                                      ShownNetworkPortName(variable.substr(equals + 1)) + ")"};
         if (callback(context, info) == 0)
             return false;
     }

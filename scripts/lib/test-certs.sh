@@ -4,6 +4,7 @@
 #   server.pem server.key    for 127.0.0.1 and localhost, issued by ca
 #   client.pem client.key    a client certificate, issued by ca
 #   client.pfx               the same as PKCS#12, password "quillon-test"
+#   client-encrypted.key     client.key encrypted, passphrase "quillon-test"
 #   expired.pem expired.key  for 127.0.0.1, issued by ca, expired
 #   other.pem other.key      for another.example only, issued by ca
 #   rogue-ca.pem rogue.pem rogue.key   a server certificate from a CA nobody trusts
@@ -96,3 +97,5 @@ pkcs12 client-rsa ca
 pkcs12 rogue-client rogue-ca
 rm -f client-rsa.pem client-rsa.key rogue-client.pem rogue-client.key
 rm -f ./*.srl
+# The client key again, encrypted with the passphrase "quillon-test".
+openssl pkey -in client.key -aes-256-cbc -passout pass:quillon-test -out client-encrypted.key 2>/dev/null

@@ -7,6 +7,7 @@
 
 #include "core/Settings.h"
 #include "ports/NetworkPortTable.h"
+#include "ports/TlsDefaults.h"
 #include "TestSupport.h"
 
 namespace quillon {
@@ -128,6 +129,29 @@ TEST_F(SettingsTest, PortsEntriesMeanTheSameAfterASave)
     EXPECT_EQ(loadedEntries(), expected);
     ASSERT_TRUE(SaveSettings(ProgramOptions(), store));
     EXPECT_EQ(loadedEntries(), expected);
+    SetNetworkPortSettings({});
+}
+
+// The Tls group sits beside Ports and is read with it; a quoted path keeps
+// its comma, and names are taken in any letter case.
+TEST_F(SettingsTest, TheTlsGroupGivesTheDefaults)
+{
+    CSettingsStore store("quillon-test");
+    std::filesystem::create_directories(std::filesystem::path(store.FilePath()).parent_path());
+    std::ofstream(store.FilePath()) << "[Ports]\nCOM41=rfc2217+tls://line-3.example:4001\n"
+                                       "[Tls]\n"
+                                       "CA=/etc/quillon/line-ca.pem\n"
+                                       "cert=\"/etc/quillon/station,4.pem\"\n"
+                                       "key=/etc/quillon/station-4.key\n";
+    LoadNetworkPorts(store);
+    const TlsOptions options = WithTlsDefaults({});
+    EXPECT_EQ(options.caFile, "/etc/quillon/line-ca.pem");
+    EXPECT_EQ(options.certFile, "/etc/quillon/station,4.pem");
+    EXPECT_EQ(options.keyFile, "/etc/quillon/station-4.key");
+    ASSERT_TRUE(SaveSettings(ProgramOptions(), store));
+    LoadNetworkPorts(store);
+    EXPECT_EQ(WithTlsDefaults({}).certFile, "/etc/quillon/station,4.pem");
+    SetTlsDefaults({});
     SetNetworkPortSettings({});
 }
 

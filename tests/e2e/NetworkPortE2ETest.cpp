@@ -1,13 +1,15 @@
 // The real quillon-cli programming simulated devices through Debian's ser2net
 // on 127.0.0.1: ports named rfc2217:// and socket://, the line set through
-// the server, escaping, Modbus preparation, a server that goes away and one
-// that is not there, and several devices at once.
+// the server, escaping, Modbus preparation, a server that goes away (in the
+// clear and inside TLS) and one that is not there, and several devices at
+// once.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "devsim/KtcWriter.h"
 #include "tests/e2e/Scenario.h"
 #include "tests/support/Ser2net.h"
+#include "tests/support/TestCertificates.h"
 
 namespace quillon::test {
 namespace {
@@ -101,15 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"baud", "9600"}, {"stop_bits", "2"}}}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
-// A device server switched off mid-transfer: the run ends with the failure of
-// a vanished device at its (shortened) response deadline; nothing hangs.
-TEST(NetworkPortFailuresE2E, AServerStoppedMidTransferEndsTheRunAsAVanishedDevice)
+// A device server switched off mid-transfer, in the clear or inside TLS: the
+// run ends with the failure of a vanished device at its (shortened) response
+// deadline; nothing hangs.
+class ServerStoppedE2E : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ServerStoppedE2E, AServerStoppedMidTransferEndsTheRunAsAVanishedDevice)
 {
+    const bool bTls = GetParam();
+    std::optional<CTestCertificates> certs;
     CScenario scenario;
     const std::string firmware = scenario.MakeFirmware(1, 400);
     scenario.StartDevice({"--expect", firmware, "--pace", "--timeout", "60"});
-    CSer2net server({{scenario.DevicePath(), true, "9600n81"}});
-    scenario.RouteThrough(kComPort, server.Url(0));
+    CSer2net::Port port{scenario.DevicePath(), true, "9600n81"};
+    std::string query;
+    if (bTls) {
+        certs.emplace();
+        port = CSer2net::TlsPort(*certs, scenario.DevicePath(), true, "server", true);
+        query = "?ca=" + certs->Path("ca.pem") + "&cert=" + certs->Path("client.pem") + "&key=" +
+                certs->Path("client.key");
+    }
+    CSer2net server({port});
+    scenario.RouteThrough(kComPort, server.Url(0) + query);
     CChildProcess& loader = scenario.StartLoader({"-f" + firmware}, {"QUILLON_TEST_DEADLINES_MS=1500,3000"});
     ASSERT_TRUE(loader.WaitForOutput("Programming KT control.", Millis(20000))) << loader.Stdout();
     server.Stop();
@@ -119,8 +135,13 @@ TEST(NetworkPortFailuresE2E, AServerStoppedMidTransferEndsTheRunAsAVanishedDevic
     // The device got part of the image and is free for the next opener.
     const std::string summary = scenario.DeviceSummary(Millis(0));
     EXPECT_NE(JsonField(summary, "records_accepted"), "400") << summary;
-    CSer2net again({{scenario.DevicePath(), true, "9600n81"}});
+    CSer2net again({port});
 }
+
+INSTANTIATE_TEST_SUITE_P(NetworkPortFailuresE2E, ServerStoppedE2E, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "InsideTls" : "Clear");
+                         });
 
 TEST(NetworkPortFailuresE2E, ServersThatAreNotThereAreClearErrors)
 {

@@ -1,12 +1,13 @@
 // quillon-modbus against the libmodbus test server with ser2net between them:
 // the same requests and answers as on a local port, through rfc2217:// and
-// socket://.
+// socket://, and both inside TLS.
 
 #include <gtest/gtest.h>
 
 #include "tests/modbus/ModbusServer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Ser2net.h"
+#include "tests/support/TestCertificates.h"
 
 namespace quillon::test {
 namespace {
@@ -44,6 +45,34 @@ TEST(ModbusThroughSer2net, RequestsGoThroughTheDeviceServer)
                                                                     "read-holding", "0", "125"}, env);
         EXPECT_EQ(many.exitCode, 0) << many.err;
         EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 125);
+    }
+}
+
+// Inside TLS with a client certificate the server asks for: the same answers;
+// a server the CA file does not vouch for is a port that will not open.
+TEST(ModbusThroughSer2net, RequestsGoThroughTlsAndARefusedServerIsNamed)
+{
+    CTestCertificates certs;
+    ModbusServer modbusServer(kServerCom);
+    for (const bool bTelnet : {true, false}) {
+        CSer2net server({CSer2net::TlsPort(certs, modbusServer.Path(), bTelnet, "server", true)});
+        SCOPED_TRACE(server.Url(0));
+        const std::string query = "?ca=" + certs.Path("ca.pem") + "&cert=" + certs.Path("client.pem") +
+                                  "&key=" + certs.Path("client.key");
+        const ChildResult result =
+            RunBuildProgram("quillon-modbus", {"-p" + std::to_string(kNetworkCom), "-a1", "read-holding", "5", "2"},
+                            {"QUILLON_COM" + std::to_string(kNetworkCom) + "=" + server.Url(0) + query});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "5 105\n6 106\n");
+
+        const ChildResult refused =
+            RunBuildProgram("quillon-modbus", {"-p" + std::to_string(kNetworkCom), "-a1", "read-holding", "5", "2"},
+                            {"QUILLON_COM" + std::to_string(kNetworkCom) + "=" + server.Url(0) + "?ca=" +
+                             certs.Path("rogue-ca.pem")});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, "Error: unable to open COM" + std::to_string(kNetworkCom) +
+                                   " (the server's certificate was not issued by a trusted authority (the "
+                                   "system's store, or ca=))\n");
     }
 }
 

@@ -71,7 +71,7 @@ version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg-deb -f "$deb" Architecture)
 [ "$(basename "$deb")" = "quillon_${version}_${arch}.deb" ] || fail "package named $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libudev1; do
+for library in libc6 libstdc++6 libqt6core6 libudev1 libssl3; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [ -x "$build/quillon" ] && { grep -q libqt6widgets6 <<<"$depends" || fail "Depends lacks libqt6widgets6: $depends"; }

@@ -143,11 +143,13 @@ TEST_F(DiscoveryTest, ListPortsPrintsNumberDeviceAndName)
               "COM7   /dev/pts/4             QUILLON_COM7 (/dev/pts/4)\n");
 }
 
-// A URL longer than the device column widens it for every line.
+// A URL longer than the device column widens it for every line; it shows
+// without its query, and a port inside TLS says it is protected.
 TEST_F(DiscoveryTest, ListPortsKeepsItsColumnsWithAUrl)
 {
     BuildMachine();
-    SetNetworkPortSettings({{"COM41", "rfc2217://line-3.example:4001 Line 3"}});
+    SetNetworkPortSettings({{"COM41", "rfc2217://line-3.example:4001 Line 3"},
+                            {"COM42", "socket+tls://line-3.example:4002?ca=/etc/quillon/ca.pem Line 3, TLS"}});
     char path[] = "/tmp/quillon-ports-XXXXXX";
     FILE* out = ::fdopen(::mkstemp(path), "w");
     EXPECT_EQ(PrintSerialPortList(out), 0);
@@ -156,10 +158,12 @@ TEST_F(DiscoveryTest, ListPortsKeepsItsColumnsWithAUrl)
     const std::string text = ReadFileText(path);
     std::remove(path);
     EXPECT_EQ(text,
-              "COM1   /dev/ttyS0                    COM1 (ttyS0)\n"
-              "COM33  /dev/ttyUSB0                  COM33 (ttyUSB0)\n"
-              "COM41  rfc2217://line-3.example:4001 Line 3 (rfc2217://line-3.example:4001)\n"
-              "COM67  /dev/ttyACM2                  COM67 (ttyACM2)\n");
+              "COM1   /dev/ttyS0                       COM1 (ttyS0)\n"
+              "COM33  /dev/ttyUSB0                     COM33 (ttyUSB0)\n"
+              "COM41  rfc2217://line-3.example:4001    Line 3 (rfc2217://line-3.example:4001)\n"
+              "COM42  socket+tls://line-3.example:4002 Line 3, TLS (socket+tls://line-3.example:4002)"
+              "  [protected by TLS]\n"
+              "COM67  /dev/ttyACM2                     COM67 (ttyACM2)\n");
 }
 
 // Ports on device servers are listed by their friendly names, which end with
@@ -172,13 +176,15 @@ TEST_F(DiscoveryTest, PortsOfTheSettingsJoinTheList)
                             {"COM1", "socket://10.0.0.9:4002"},
                             {"COM7", "socket://10.0.0.9:4007 Taken"}});
     ::setenv("QUILLON_COM7", "/dev/pts/4", 1);
+    ::setenv("QUILLON_COM9", "socket+tls://10.0.0.9:4009?key=/home/op/station.key", 1);
     const Ports listed = List();
     SetNetworkPortSettings({});
     EXPECT_EQ(listed, (Ports{{"COM1", "COM1 (socket://10.0.0.9:4002)"},
                              {"COM33", "COM33 (ttyUSB0)"},
                              {"COM41", "Line 3, left (rfc2217://line-3.example:4001)"},
                              {"COM67", "COM67 (ttyACM2)"},
-                             {"COM7", "QUILLON_COM7 (/dev/pts/4)"}}));
+                             {"COM7", "QUILLON_COM7 (/dev/pts/4)"},
+                             {"COM9", "QUILLON_COM9 (socket+tls://10.0.0.9:4009)"}}));
 }
 
 TEST(UdevNamesTest, EncodedPropertiesAreDecoded)

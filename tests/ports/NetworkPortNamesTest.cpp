@@ -1,5 +1,5 @@
-// Ports on device servers by name: URLs, the Ports settings group, and how a
-// COM number finds its port.
+// Ports on device servers by name: URLs (clear and inside TLS, with their
+// query), the Ports settings group, and how a COM number finds its port.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,10 @@ TEST(NetworkPortNamesTest, Addresses)
         Kind kind;
         const char* host;
         const char* service;
+        bool tls = false;
+        const char* ca = "";
+        const char* cert = "";
+        const char* key = "";
     } cases[] = {
         {"rfc2217://line-3.example:4001", true, Kind::Rfc2217, "line-3.example", "4001"},
         {"RFC2217://10.0.0.7:2001/", true, Kind::Rfc2217, "10.0.0.7", "2001"},
@@ -42,6 +46,32 @@ TEST(NetworkPortNamesTest, Addresses)
         {"rfc2217://ho st:1", false, Kind::Socket, "", ""},
         {"rfc2217://host:4001?x", false, Kind::Socket, "", ""},
         {"socket://[nothex]:1", false, Kind::Socket, "", ""},
+        // Inside TLS, with the query that names the files TLS uses.
+        {"rfc2217+tls://line-3.example:4001", true, Kind::Rfc2217, "line-3.example", "4001", true},
+        {"SOCKET+TLS://10.0.0.7:4001/", true, Kind::Socket, "10.0.0.7", "4001", true},
+        {"rfc2217+tls://h:1?ca=/etc/quillon/line-ca.pem", true, Kind::Rfc2217, "h", "1", true,
+         "/etc/quillon/line-ca.pem"},
+        {"socket+tls://[::1]:1/?cert=/c.pem&key=/k.pem&ca=/a.pem", true, Kind::Socket, "::1", "1", true, "/a.pem",
+         "/c.pem", "/k.pem"},
+        {"rfc2217+tls://h:1?CA=/a.pem", true, Kind::Rfc2217, "h", "1", true, "/a.pem"},
+        // '%XX' for what would end a value, or what a query cannot hold.
+        {"rfc2217+tls://h:1?cert=/my%20certs/a%26b.pem&key=/k%3d.pem", true, Kind::Rfc2217, "h", "1", true, "",
+         "/my certs/a&b.pem", "/k=.pem"},
+        {"rfc2217+tls://h:1?ca=/a%2", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?ca=/a%zz", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?ca=/a%00b", false, Kind::Rfc2217, "", ""},
+        // A query only on a TLS URL, only with known keys, each once, each with a value.
+        {"rfc2217://h:1?ca=/a.pem", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?cafile=/a.pem", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?ca=/a.pem&ca=/b.pem", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?ca=", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?ca", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h:1?ca=/a.pem&", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+tls://h?ca=/a.pem", false, Kind::Rfc2217, "", ""},
+        {"telnet+tls://h:1", false, Kind::Rfc2217, "", ""},
+        {"+tls://h:1", false, Kind::Rfc2217, "", ""},
+        {"rfc2217+ssl://h:1", false, Kind::Rfc2217, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -52,6 +82,10 @@ TEST(NetworkPortNamesTest, Addresses)
         EXPECT_EQ(address->kind, c.kind);
         EXPECT_EQ(address->host, c.host);
         EXPECT_EQ(address->service, c.service);
+        EXPECT_EQ(address->tls, c.tls);
+        EXPECT_EQ(address->tlsOptions.caFile, c.ca);
+        EXPECT_EQ(address->tlsOptions.certFile, c.cert);
+        EXPECT_EQ(address->tlsOptions.keyFile, c.key);
     }
 }
 

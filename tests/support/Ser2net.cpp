@@ -60,11 +60,16 @@ CSer2net::CSer2net(const std::vector<Port>& ports) : m_ports(ports)
         for (size_t i = 0; i < m_ports.size(); ++i) {
             m_tcpPorts.push_back(FreeTcpPort());
             file << "connection: &port" << i << "\n"
-                 << "  accepter: " << (m_ports[i].bTelnet ? "telnet(rfc2217),tcp," : "tcp,") << "127.0.0.1,"
-                 << m_tcpPorts[i] << "\n"
+                 << "  accepter: " << Accepter(i) << "\n"
                  << "  connector: serialdev," << m_ports[i].strDevice << "," << m_ports[i].strLine << ",local\n";
+            if (!m_ports[i].bCharDelay || !m_ports[i].strClientCa.empty())
+                file << "  options:\n";
             if (!m_ports[i].bCharDelay)
-                file << "  options:\n    chardelay: false\n";
+                file << "    chardelay: false\n";
+            if (!m_ports[i].strClientCa.empty()) {
+                WriteUserTable(m_ports[i]);
+                file << "    authdir: " << m_strDir << "/auth\n";
+            }
         }
     }
     // -n: in the foreground; -u: no UUCP lock files left behind by a stop.
@@ -87,10 +92,49 @@ CSer2net::~CSer2net()
     std::filesystem::remove_all(m_strDir, ignored);
 }
 
+CSer2net::Port CSer2net::TlsPort(const CTestCertificates& certs, const std::string& device, bool bTelnet,
+                                 const std::string& serverCert, bool bClientAuth)
+{
+    Port port{device, bTelnet, "9600n81"};
+    port.strTlsCert = certs.Path(serverCert + ".pem");
+    port.strTlsKey = certs.Path(serverCert + ".key");
+    if (bClientAuth) {
+        port.strClientCa = certs.Path("ca.pem");
+        port.strClientName = CTestCertificates::kClientName;
+    }
+    return port;
+}
+
+std::string CSer2net::Accepter(size_t index) const
+{
+    const Port& port = m_ports[index];
+    std::string layers = port.bTelnet ? "telnet(rfc2217)," : "";
+    if (!port.strTlsCert.empty()) {
+        layers += "ssl(key=" + port.strTlsKey + ",cert=" + port.strTlsCert;
+        if (!port.strClientCa.empty())
+            layers += ",clientauth,CA=" + port.strClientCa;
+        layers += "),";
+    }
+    return layers + "tcp,127.0.0.1," + std::to_string(m_tcpPorts[index]);
+}
+
+// ser2net checks a client certificate against the folder of its name, which
+// must hold the issuer under OpenSSL's hashed names.
+void CSer2net::WriteUserTable(const Port& port) const
+{
+    const std::string dir = m_strDir + "/auth/" + port.strClientName + "/allowed_certs";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(port.strClientCa, dir + "/ca.pem", std::filesystem::copy_options::overwrite_existing);
+    const ChildResult hashed = RunProgram({"/usr/bin/openssl", "rehash", dir});
+    if (hashed.exitCode != 0)
+        throw std::runtime_error("openssl rehash failed: " + hashed.err);
+}
+
 std::string CSer2net::Url(size_t index) const
 {
-    return std::string(m_ports.at(index).bTelnet ? "rfc2217" : "socket") + "://127.0.0.1:" +
-           std::to_string(m_tcpPorts.at(index));
+    const Port& port = m_ports.at(index);
+    return std::string(port.bTelnet ? "rfc2217" : "socket") + (port.strTlsCert.empty() ? "" : "+tls") +
+           "://127.0.0.1:" + std::to_string(m_tcpPorts.at(index));
 }
 
 void CSer2net::Stop()

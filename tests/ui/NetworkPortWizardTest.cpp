@@ -1,18 +1,21 @@
 // The wizard with ports on device servers, its settings read as the program
 // reads them: SelectPort lists them by their friendly names, the one chosen
 // is the port of the Connect page's run, an entry that is no URL is reported by
-// the run that opens it, and a real run through ser2net into the simulated
-// device.
+// the run that opens it, and a real run through ser2net (in the clear and
+// inside TLS) into the simulated device.
 
 #include <QComboBox>
 #include <QLabel>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/Settings.h"
 #include "ports/NetworkPortTable.h"
+#include "ports/TlsDefaults.h"
 #include "tests/support/Ser2net.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/SimulatedDevice.h"
 #include "tests/ui/UiTestRegistry.h"
 #include "tests/ui/UiTestSupport.h"
@@ -43,6 +46,7 @@ struct NetworkWizard : SheetFixture {
     {
         qunsetenv("QUILLON_SYSFS_ROOT");
         SetNetworkPortSettings({});
+        SetTlsDefaults({});
     }
     NetworkWizard(const NetworkWizard&) = delete;
     NetworkWizard& operator=(const NetworkWizard&) = delete;
@@ -111,24 +115,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(wizard.options.m_nExitCode, 127, 20000);
         QCOMPARE(wizard.Child<QLabel>("reason")->text(),
                  QStringLiteral("* Error: COM41 (line-3.example:4001): its entry in the Ports settings is not a "
-                                "network port address (rfc2217://host:port or socket://host:port)"));
+                                "network port address (rfc2217://host:port or socket://host:port; inside TLS "
+                                "rfc2217+tls://host:port or socket+tls://host:port, with an optional query of ca=, "
+                                "cert=, key=)"));
         QVERIFY(boxes.m_shown.empty());
     }
 
     // The whole way: the port chosen from the Ports group, a real run to the
-    // simulated device behind ser2net, the success state and the image matched.
+    // simulated device behind ser2net (in the clear, or inside TLS with the
+    // files from the Tls group, the port said to be protected), the success
+    // state and the image matched.
+    void programsADeviceBehindSer2net_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("clear") << false;
+        QTest::newRow("inside TLS") << true;
+    }
     void programsADeviceBehindSer2net()
     {
+        QFETCH(bool, tls);
         CScratch scratch;
         CAnsweringMessageBox boxes;
         const std::string firmware = scratch.Firmware("fw.ktc", 5, 40);
         CSimulatedDevice device({"--product", "5", "--expect", firmware});
         QVERIFY(!device.Path().empty());
-        CSer2net server({{device.Path(), true, "115200n81"}});
+        std::optional<CTestCertificates> certs;
+        CSer2net::Port port{device.Path(), true, "115200n81"};
+        std::string tlsGroup;
+        if (tls) {
+            certs.emplace();
+            port = CSer2net::TlsPort(*certs, device.Path(), true, "server", true);
+            port.strLine = "115200n81";
+            tlsGroup = "[Tls]\nca=" + certs->Path("ca.pem") + "\ncert=" + certs->Path("client.pem") +
+                       "\nkey=" + certs->Path("client.key") + "\n";
+        }
+        CSer2net server({port});
         NetworkWizard wizard(scratch, LoadedOptions(firmware),
-                             "[MainWindow]\nLastComPort=41\n[Ports]\nCOM41=" + server.Url(0) + " Line 3, left\n",
+                             "[MainWindow]\nLastComPort=41\n[Ports]\nCOM41=" + server.Url(0) + " Line 3, left\n" +
+                                 tlsGroup,
                              ProgrammingThreadFactory(""));
-        QCOMPARE(wizard.Selected(), QString::fromStdString("Line 3, left (" + server.Url(0) + ")=41"));
+        const std::string note = tls ? " - protected by TLS" : "";
+        QCOMPARE(wizard.Selected(), QString::fromStdString("Line 3, left (" + server.Url(0) + ")" + note + "=41"));
         wizard.sheet->NextButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(wizard.Shown("success1015"), 60000);
         QCOMPARE(wizard.options.m_nExitCode, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ports/NetworkPortTable.h"
 #include "ui/model/SelectPortPageModel.h"
 
 namespace quillon {
@@ -39,6 +40,23 @@ TEST_F(SelectPortPageModelTest, FoundPortsComeFirstThenTheRestUpToCom30)
     EXPECT_EQ(labels[3], "COM2=2");
     EXPECT_EQ(labels[4], "COM4=4");
     EXPECT_EQ(labels.back(), "COM30=30");
+}
+
+// A port whose URL is inside TLS says so after its name; a clear one, or a
+// URL that is none, does not.
+TEST_F(SelectPortPageModelTest, APortInsideTlsSaysItIsProtected)
+{
+    SetNetworkPortSettings({{"COM41", "rfc2217+tls://line-3.example:4001?ca=/etc/quillon/ca.pem Line 3"},
+                            {"COM42", "rfc2217://line-3.example:4002 Line 3, clear"},
+                            {"COM43", "socket+tls://line-3.example Broken"}});
+    m_page.OnInitDialog({{"COM41", "Line 3 (rfc2217+tls://line-3.example:4001)"},
+                         {"COM42", "Line 3, clear (rfc2217://line-3.example:4002)"},
+                         {"COM43", "Broken (socket+tls://line-3.example)"}});
+    SetNetworkPortSettings({});
+    const std::vector<std::string> labels = Labels();
+    EXPECT_EQ(labels[0], "Line 3 (rfc2217+tls://line-3.example:4001) - protected by TLS=41");
+    EXPECT_EQ(labels[1], "Line 3, clear (rfc2217://line-3.example:4002)=42");
+    EXPECT_EQ(labels[2], "Broken (socket+tls://line-3.example)=43");
 }
 
 TEST_F(SelectPortPageModelTest, SelectionIsTheLastItemOfTheRememberedPortElseTheFirst)

@@ -47,7 +47,8 @@ void CSelectPortPageModel::OnInitDialog(const std::vector<SerialPortInfo>& found
         const int number = PortNumberInName(port.m_strPortName);
         if (number < 0)
             continue;
-        m_items.push_back({port.m_strFriendlyName, number});
+        const char* protectedNote = IsTlsPort(port.m_strPortName) ? WIZ_SELECTPORT_PROTECTED : "";
+        m_items.push_back({port.m_strFriendlyName + protectedNote, number});
         foundPorts.insert(number);
     }
     for (int number = 1; number <= kPlainPortsUpTo; ++number) {

@@ -1,7 +1,7 @@
 #pragma once
 // SelectPort's rules: the list (discovered ports by their friendly names,
-// numbered from the first digit of their port names, then COM1 to COM30 not
-// found), the selection (the last item of the remembered port, else the
+// a port inside TLS saying so, numbered from the first digit of their port
+// names, then COM1 to COM30 not found), the selection (the last item of the remembered port, else the
 // first), the controller's address for a meter's firmware (1 when none was
 // given; 1 to 247 on Next), and the prompt and the meter's note with "%p" as
 // the product's name on every showing.

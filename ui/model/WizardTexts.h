@@ -25,6 +25,8 @@
 #define WIZ_SELECTPORT_PROMPT "Please &select the serial port to which the %p is connected."
 #define WIZ_SELECTPORT_NOTE "(Note: For most computers, the control will be connected to COM1.)\nIf the control has RS-485 connected, disconnect it before continuing."
 #define WIZ_SELECTPORT_QUESTION "This firmware file is for a meter, which must be programmed while connected to a Kestrana controller.  What is the Modbus &address of the controller to which the meter is connected?"
+// After the name of a port inside TLS in the list.
+#define WIZ_SELECTPORT_PROTECTED " - protected by TLS"
 #define WIZ_SELECTPORT_METER_NOTE "Note: The Kestrana controller should be powered on at this time.\n\nNote: The %p should be disconnected from the controller.  No other devices should be connected to the controller's meter port."
 
 #define WIZ_CONNECT_CAPTION "Step 3 - Connect To KT control"
