@@ -86,6 +86,7 @@ struct CTlsConnection::Impl {
     void DecryptHeld();
     void End(int error);
     bool Flush();
+    void SayGoodbye();
     void Release();
 
     // Whether the connection is open; if not, the error says so.
@@ -393,6 +394,18 @@ void CTlsConnection::Impl::DecryptHeld()
         End(askedForCertificate && !receivedData ? RefusalError() : tcp.LastError());
 }
 
+// A polite end (close_notify) when the socket takes it at once.
+void CTlsConnection::Impl::SayGoodbye()
+{
+    DWORD type = SCHANNEL_SHUTDOWN;
+    SecBuffer token{sizeof type, SECBUFFER_TOKEN, &type};
+    SecBufferDesc desc{SECBUFFER_VERSION, 1, &token};
+    if (::ApplyControlToken(&context, &desc) != SEC_E_OK)
+        return;
+    Step(false);  // after what is still on its way
+    Flush();
+}
+
 void CTlsConnection::Impl::Release()
 {
     if (hasContext)
@@ -459,6 +472,8 @@ void CTlsConnection::Close()
 {
     Impl& d = *m_pImpl;
     std::lock_guard<std::mutex> lock(d.lock);
+    if (d.open && !d.ended)
+        d.SayGoodbye();
     d.open = false;
     d.Release();
 }
