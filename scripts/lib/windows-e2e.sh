@@ -230,6 +230,13 @@ YAML
   if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched through TLS"; else fail "image not matched through TLS: $summary"; fi
   if [[ "$summary" == *"$net_line"* ]]; then pass "line 9600 8N2 set through RFC 2217 inside TLS"; else fail "line not 9600 8N2 through TLS: $summary"; fi
 
+  echo "== The wizard through the same TLS port, named in its Ports key"
+  start_net_device
+  QUILLON_TEST_PORT=9 QUILLON_TEST_URL="$tls_url?ca=$ca_win" QUILLON_TEST_SAMPLE=$sample_win \
+    wizard_tests "WizardRunTest.SuccessfulUpdate"
+  summary=$(stopped_devsim_summary)
+  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through TLS: image matched"; else fail "wizard through TLS: image not matched: $summary"; fi
+
   echo "== A TLS port whose server the CA file does not vouch for"
   start_net_device
   # The run goes on looking for the device, as behind any port that will not
