@@ -211,11 +211,14 @@ YAML
     "$(echo "$listing" | grep '^COM9 ' || true)"
 
   echo "== The wizard through the same server, COM9 in its own Ports key"
-  start_net_device
-  QUILLON_TEST_PORT=9 QUILLON_TEST_URL="rfc2217://127.0.0.1:$tcp_port" QUILLON_TEST_SAMPLE=$sample_win \
-    wizard_tests "WizardRunTest.SuccessfulUpdate"
-  summary=$(stopped_devsim_summary)
-  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through ser2net: image matched"; else fail "wizard through ser2net: image not matched: $summary"; fi
+  # The wizard's update through the port at the URL.
+  wizard_through() {  # what, URL
+    start_net_device
+    QUILLON_TEST_PORT=9 QUILLON_TEST_URL="$2" QUILLON_TEST_SAMPLE=$sample_win wizard_tests "WizardRunTest.SuccessfulUpdate"
+    summary=$(stopped_devsim_summary)
+    if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through $1: image matched"; else fail "wizard through $1: image not matched: $summary"; fi
+  }
+  wizard_through ser2net "rfc2217://127.0.0.1:$tcp_port"
 
   echo "== Programming through ser2net inside TLS: rfc2217+tls:// with ca= (Schannel)"
   tls_url="rfc2217+tls://127.0.0.1:$tls_port"
@@ -231,11 +234,7 @@ YAML
   if [[ "$summary" == *"$net_line"* ]]; then pass "line 9600 8N2 set through RFC 2217 inside TLS"; else fail "line not 9600 8N2 through TLS: $summary"; fi
 
   echo "== The wizard through the same TLS port, named in its Ports key"
-  start_net_device
-  QUILLON_TEST_PORT=9 QUILLON_TEST_URL="$tls_url?ca=$ca_win" QUILLON_TEST_SAMPLE=$sample_win \
-    wizard_tests "WizardRunTest.SuccessfulUpdate"
-  summary=$(stopped_devsim_summary)
-  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through TLS: image matched"; else fail "wizard through TLS: image not matched: $summary"; fi
+  wizard_through TLS "$tls_url?ca=$ca_win"
 
   echo "== A TLS port whose server the CA file does not vouch for"
   start_net_device
