@@ -262,8 +262,30 @@ YAML
     fail "no URL or reason, or the query shown: $said"
   fi
   [[ "$summary" != *'"image_matched":true'* ]] && pass "nothing programmed" || fail "programmed through a refused port"
+
+  echo "== The TLS port's server stopped mid-transfer"
+  start_device_at "$work/net-device" --product 5 --expect "$work/sample.ktc" --pace --timeout 60
+  started=$SECONDS
+  QUILLON_TEST_DEADLINES_MS=1500,3000 QUILLON_COM9="$tls_url?ca=$ca_win" \
+    wine "$win_build/quillon-cli.exe" -p9 "-f$work/sample.ktc" >"$work/tls-stopped.out" 2>&1 &
+  loader=$!
+  for _ in $(seq 300); do
+    grep -qs "This will take approximately" "$work/tls-stopped.out" && break
+    sleep 0.1
+  done
   kill "$ser2net_pid" 2>/dev/null || true
   wait "$ser2net_pid" 2>/dev/null || true
+  set +e
+  wait "$loader"
+  status=$?
+  set -e
+  elapsed=$((SECONDS - started))
+  stopped_devsim_summary >/dev/null
+  expect_eq "exit code after the server stopped" 127 "$status"
+  grep -q "receive timeout" "$work/tls-stopped.out" && pass "a device that stopped answering" ||
+    fail "no receive time-out: $(tail -3 "$work/tls-stopped.out")"
+  # The shortened response deadline is 1.5 s; nothing waits much longer.
+  [ "$elapsed" -le 40 ] && pass "ended after ${elapsed} s" || fail "took ${elapsed} s"
 else
   echo "  skipped: ser2net is not installed"
 fi
