@@ -62,6 +62,9 @@ const char* DescribeNetworkPortError(int error)
         return "the server's certificate is not valid";
     case kNetworkPortTlsKeyPassphrase:
         return "the client key (key=) is encrypted, and QUILLON_TLS_KEY_PASSPHRASE does not hold its passphrase";
+    case kNetworkPortTlsClientCertNotPkcs12:
+        return "on Windows the client certificate is a PKCS#12 file (cert=client.pfx) or one of the user's "
+               "certificates (cert=store:...), not a PEM certificate and key";
     default:
         return nullptr;
     }

@@ -33,7 +33,8 @@ constexpr int kNetworkPortTlsBadClientCert = kNetworkPortErrorBase + 23;
 constexpr int kNetworkPortTlsKeyFileOpenToOthers = kNetworkPortErrorBase + 24;
 constexpr int kNetworkPortTlsBadCertificate = kNetworkPortErrorBase + 25;
 constexpr int kNetworkPortTlsKeyPassphrase = kNetworkPortErrorBase + 26;
-constexpr int kNetworkPortLastError = kNetworkPortTlsKeyPassphrase;
+constexpr int kNetworkPortTlsClientCertNotPkcs12 = kNetworkPortErrorBase + 27;
+constexpr int kNetworkPortLastError = kNetworkPortTlsClientCertNotPkcs12;
 
 // The text of one of these, or nullptr for any other number.
 const char* DescribeNetworkPortError(int error);

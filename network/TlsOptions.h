@@ -8,8 +8,8 @@ namespace quillon {
 
 struct TlsOptions {
     std::string caFile;    // PEM file of trusted issuers; empty: the system's store
-    std::string certFile;  // the client's certificate (PEM; on Windows also a PKCS#12 .pfx)
-    std::string keyFile;   // its private key (PEM); empty: in certFile
+    std::string certFile;  // the client's certificate (PEM; on Windows a PKCS#12 .pfx, or store:...)
+    std::string keyFile;   // its private key (PEM); empty: in certFile (Windows takes none)
 };
 
 }  // namespace quillon

@@ -3,7 +3,7 @@
 # The cross-built unit tests, then the Windows programs (the wizard driven
 # through its windows) against the Linux simulated device and the libmodbus
 # test server, each reached through a com<n> link of Wine's dosdevices, then
-# the zip and the installer as they ship (hardened, signed with a throw-away
+# TLS (Schannel) against ser2net's ssl accepters, then the zip and the installer as they ship (hardened, signed with a throw-away
 # certificate and verified), then the installer under Wine. When the cross
 # compiler or Wine cannot be installed, the step says so and is skipped;
 # nothing fails.
@@ -24,7 +24,7 @@ skip() {
 
 bash scripts/deps.sh windows || skip "the mingw-w64 cross compiler or Wine could not be installed"
 for tool in x86_64-w64-mingw32-g++-posix wine wineboot wixl msibuild msiextract rsvg-convert python3 \
-  osslsigncode openssl unzip; do
+  osslsigncode openssl unzip x86_64-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || skip "$tool is not available"
 done
 
@@ -49,6 +49,7 @@ wine "$win_build/quillon_tests_windows.exe" --gtest_brief=1
 
 # Each step in a shell of its own: their names and checks stay apart.
 (source scripts/lib/windows-e2e.sh "$linux_build" "$win_build")
+(source scripts/lib/windows-tls-test.sh "$linux_build" "$win_build")
 
 # From here on what ships is signed, as a release is, with a throw-away certificate.
 source scripts/lib/test-signer.sh

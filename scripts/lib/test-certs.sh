@@ -8,6 +8,9 @@
 #   expired.pem expired.key  for 127.0.0.1, issued by ca, expired
 #   other.pem other.key      for another.example only, issued by ca
 #   rogue-ca.pem rogue.pem rogue.key   a server certificate from a CA nobody trusts
+#   client-rsa.pfx           a client certificate with an RSA key, issued by ca
+#   rogue-client.pfx         the same name, issued by rogue-ca (both PKCS#12 as
+#                            client.pfx: Wine's Schannel presents RSA keys only)
 # Keys are readable by their owner only. Does nothing when DIR/ca.pem exists.
 set -euo pipefail
 dir=$1
@@ -65,6 +68,14 @@ keyUsage=critical,digitalSignature'
 client_ext='extendedKeyUsage=clientAuth
 keyUsage=critical,digitalSignature'
 
+rsa_issue() { # name issuer subject extensions
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=$3" -keyout "$1.key" -out "$1.csr" 2>/dev/null
+  printf '%s\n' "$4" >"$1.ext"
+  openssl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -CAcreateserial -extfile "$1.ext" -days 825 \
+    -out "$1.pem" 2>/dev/null
+  rm -f "$1.csr" "$1.ext"
+}
+
 ca ca "Quillon test CA"
 ca rogue-ca "Untrusted test CA"
 issue server ca 127.0.0.1 "$server_ext"
@@ -73,10 +84,18 @@ issue other ca another.example 'subjectAltName=DNS:another.example
 extendedKeyUsage=serverAuth'
 issue rogue rogue-ca 127.0.0.1 "$server_ext"
 issue expired ca 127.0.0.1 "$server_ext" expired
+rsa_issue client-rsa ca quillon-test-client "$client_ext"
+rsa_issue rogue-client rogue-ca quillon-test-client "$client_ext"
 # 3DES and SHA-1: the forms every Windows (and Wine) imports.
-openssl pkcs12 -export -in client.pem -inkey client.key -certfile ca.pem \
-  -certpbe PBE-SHA1-3DES -keypbe PBE-SHA1-3DES -macalg sha1 \
-  -passout pass:quillon-test -out client.pfx 2>/dev/null
+pkcs12() { # name issuer
+  openssl pkcs12 -export -in "$1.pem" -inkey "$1.key" -certfile "$2.pem" \
+    -certpbe PBE-SHA1-3DES -keypbe PBE-SHA1-3DES -macalg sha1 \
+    -passout pass:quillon-test -out "$1.pfx" 2>/dev/null
+}
+pkcs12 client ca
+pkcs12 client-rsa ca
+pkcs12 rogue-client rogue-ca
+rm -f client-rsa.pem client-rsa.key rogue-client.pem rogue-client.key
 rm -f ./*.srl
 # The client key again, encrypted with the passphrase "quillon-test".
 openssl pkey -in client.key -aes-256-cbc -passout pass:quillon-test -out client-encrypted.key 2>/dev/null

@@ -22,6 +22,21 @@ expect_eq() {  # what, expected, actual
   if [ "$2" = "$3" ]; then pass "$1"; else fail "$1 (expected '$2', got '$3')"; fi
 }
 
+# A TCP port on 127.0.0.1 that no one listens on now.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+# Until something listens on 127.0.0.1:PORT (10 s at most).
+wait_listening() {  # port
+  local listening
+  listening=$(printf '0100007F:%04X' "$1")
+  for _ in $(seq 100); do
+    awk '{print $2, $4}' /proc/net/tcp | grep -q "^$listening 0A$" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Starts the simulated device with its pseudo-terminal linked at the path
 # given (see start_devsim).
 start_device_at() {  # link, devsim options...

@@ -231,20 +231,24 @@ if [ -x /usr/sbin/ser2net ]; then
   # A device behind the server's port (the same link each time).
   start_net_device() { start_device_at "$work/net-device" --product 5 --expect "$work/sample.ktc"; }
   start_net_device
-  tcp_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from RFC 2217.
+  tcp_port=$(free_port)
+  tls_port=$(free_port)
+  certs="$work/certs"
+  bash scripts/lib/test-certs.sh "$certs"
+  # ser2net starts the line at 115200 8N1: the loader's 9600 8N2 must come from
+  # RFC 2217. The same device is also behind a TLS port.
   cat >"$work/ser2net.yaml" <<YAML
 connection: &loader
   accepter: telnet(rfc2217),tcp,127.0.0.1,$tcp_port
   connector: serialdev,$work/net-device,115200n81,local
+connection: &loader-tls
+  accepter: telnet(rfc2217),ssl(key=$PWD/$certs/server.key,cert=$PWD/$certs/server.pem),tcp,127.0.0.1,$tls_port
+  connector: serialdev,$work/net-device,115200n81,local
 YAML
   /usr/sbin/ser2net -n -u -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
   ser2net_pid=$!
-  listening=$(printf '0100007F:%04X' "$tcp_port")
-  for _ in $(seq 100); do
-    awk '{print $2, $4}' /proc/net/tcp | grep -q "^$listening 0A$" && break
-    sleep 0.1
-  done
+  wait_listening "$tcp_port" || true
+  wait_listening "$tls_port" || true
   ports_key='HKCU\Software\Kestrana Corporation\quillon-cli\Ports'
   wine reg add "$ports_key" /v COM9 /d "rfc2217://127.0.0.1:$tcp_port Line 9" /f >/dev/null 2>&1
   set +e
@@ -262,13 +266,81 @@ YAML
     "$(echo "$listing" | grep '^COM9 ' || true)"
 
   echo "== The wizard through the same server, COM9 in its own Ports key"
+  # The wizard's update through the port at the URL.
+  wizard_through() {  # what, URL
+    start_net_device
+    QUILLON_TEST_PORT=9 QUILLON_TEST_URL="$2" QUILLON_TEST_SAMPLE=$sample_win wizard_tests "WizardRunTest.SuccessfulUpdate"
+    summary=$(stopped_devsim_summary)
+    if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through $1: image matched"; else fail "wizard through $1: image not matched: $summary"; fi
+  }
+  wizard_through ser2net "rfc2217://127.0.0.1:$tcp_port"
+
+  echo "== Programming through ser2net inside TLS: rfc2217+tls:// with ca= (Schannel)"
+  tls_url="rfc2217+tls://127.0.0.1:$tls_port"
+  ca_win=$(winepath -w "$certs/ca.pem" 2>/dev/null)
   start_net_device
-  QUILLON_TEST_PORT=9 QUILLON_TEST_URL="rfc2217://127.0.0.1:$tcp_port" QUILLON_TEST_SAMPLE=$sample_win \
-    wizard_tests "WizardRunTest.SuccessfulUpdate"
+  set +e
+  QUILLON_COM9="$tls_url?ca=$ca_win" cli -p9 "-f$work/sample.ktc" >"$work/tls.out" 2>&1
+  status=$?
+  set -e
   summary=$(stopped_devsim_summary)
-  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "wizard through ser2net: image matched"; else fail "wizard through ser2net: image not matched: $summary"; fi
+  expect_eq "exit code through TLS" 0 "$status"
+  if [[ "$summary" == *'"image_matched":true'* ]]; then pass "image matched through TLS"; else fail "image not matched through TLS: $summary"; fi
+  if [[ "$summary" == *"$net_line"* ]]; then pass "line 9600 8N2 set through RFC 2217 inside TLS"; else fail "line not 9600 8N2 through TLS: $summary"; fi
+
+  echo "== The wizard through the same TLS port, named in its Ports key"
+  wizard_through TLS "$tls_url?ca=$ca_win"
+
+  echo "== A TLS port whose server the CA file does not vouch for"
+  start_net_device
+  # The run goes on looking for the device, as behind any port that will not
+  # open, until Ctrl+C.
+  QUILLON_COM9="$tls_url?ca=$(winepath -w "$certs/rogue-ca.pem" 2>/dev/null)" \
+    wine "$win_build/quillon-cli.exe" -p9 "-f$work/sample.ktc" >"$work/tls-refused.out" 2>&1 &
+  loader=$!
+  for _ in $(seq 300); do
+    grep -qs "Please turn on" "$work/tls-refused.out" && break
+    sleep 0.1
+  done
+  kill -INT "$loader"
+  set +e
+  wait "$loader"
+  status=$?
+  set -e
+  summary=$(stopped_devsim_summary)
+  said=$(tr -d '\r' <"$work/tls-refused.out")
+  expect_eq "exit code after Ctrl+C at a refused TLS port" 130 "$status"
+  if [[ "$said" == *"$tls_url): the server's certificate was not issued by a trusted authority"* &&
+    "$said" != *"rogue-ca"* ]]; then
+    pass "names the URL without its query and the reason"
+  else
+    fail "no URL or reason, or the query shown: $said"
+  fi
+  [[ "$summary" != *'"image_matched":true'* ]] && pass "nothing programmed" || fail "programmed through a refused port"
+
+  echo "== The TLS port's server stopped mid-transfer"
+  start_device_at "$work/net-device" --product 5 --expect "$work/sample.ktc" --pace --timeout 60
+  started=$SECONDS
+  QUILLON_TEST_DEADLINES_MS=1500,3000 QUILLON_COM9="$tls_url?ca=$ca_win" \
+    wine "$win_build/quillon-cli.exe" -p9 "-f$work/sample.ktc" >"$work/tls-stopped.out" 2>&1 &
+  loader=$!
+  for _ in $(seq 300); do
+    grep -qs "This will take approximately" "$work/tls-stopped.out" && break
+    sleep 0.1
+  done
   kill "$ser2net_pid" 2>/dev/null || true
   wait "$ser2net_pid" 2>/dev/null || true
+  set +e
+  wait "$loader"
+  status=$?
+  set -e
+  elapsed=$((SECONDS - started))
+  stopped_devsim_summary >/dev/null
+  expect_eq "exit code after the server stopped" 127 "$status"
+  grep -q "receive timeout" "$work/tls-stopped.out" && pass "a device that stopped answering" ||
+    fail "no receive time-out: $(tail -3 "$work/tls-stopped.out")"
+  # The shortened response deadline is 1.5 s; nothing waits much longer.
+  [ "$elapsed" -le 40 ] && pass "ended after ${elapsed} s" || fail "took ${elapsed} s"
 else
   echo "  skipped: ser2net is not installed"
 fi

@@ -2,9 +2,10 @@
 # with the throw-away certificate of test-signer.sh from test_authority_dir
 # and the arguments LINUX_BUILD_DIR WINDOWS_BUILD_DIR: the zip and the
 # installer as they ship. Every program in each must be built for ASLR and
-# DEP (its PE header read by pe-hardening.py), both must carry the same
-# programs, and every program and the MSI a signature that osslsigncode
-# verifies against the authority and refuses against another one.
+# DEP (its PE header read by pe-hardening.py) and import system DLLs only,
+# both must carry the same programs, and every program and the MSI a
+# signature that osslsigncode verifies against the authority and refuses
+# against another one.
 
 source scripts/lib/windows-checks.sh "$1" "$2" shipped-test
 source scripts/lib/windows-sign.sh
@@ -34,6 +35,18 @@ done
 echo "== ASLR and DEP in each program's PE header"
 for program in "${zip_programs[@]}"; do
   report=$(python3 scripts/lib/pe-hardening.py "$program") && pass "${report#"$work"/}" || fail "${report#"$work"/}"
+done
+
+echo "== Each program imports the system's own DLLs only"
+# Those of a fresh Wine prefix are the system's: a compiler's runtime or
+# another library's DLL is not among them.
+system32="$WINEPREFIX/drive_c/windows/system32"
+for program in "${zip_programs[@]}"; do
+  foreign=""
+  for dll in $(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ {print $3}'); do
+    [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ] || foreign+=" $dll"
+  done
+  [ -z "$foreign" ] && pass "${program##*/}: system DLLs only" || fail "${program##*/} imports$foreign"
 done
 
 echo "== The signatures, against the throw-away authority and another"
