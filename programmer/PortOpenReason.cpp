@@ -10,10 +10,11 @@ namespace {
 std::string PortName(int comNumber)
 {
     // The port as the operator knows it ("COM41"), and the device behind it
-    // (a URL without its query); a device named by its path is said once.
+    // (a URL without its query); a device that is its own name (a path given
+    // with --device=, or "\\.\COM8" on Windows) is said once.
     const std::string label = PortLabel(comNumber);
     const std::string path = ShownDeviceName(ComDeviceName(comNumber));
-    if (path == label)
+    if (WithoutDeviceNamespace(path) == label)
         return label;
     return label + " (" + (path.empty() ? "no such port" : path) + ")";
 }

@@ -181,7 +181,8 @@ TEST_F(WizardRunTest, APortThatWillNotOpenIsNamedWhileConnecting)
     ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.CurrentPageKind() == Page::Connect; }));
     ASSERT_TRUE(CWizardProcess::WaitFor([&] { return wizard.Visible(1021); }));
     const std::string reason = wizard.ControlText(1021);
-    EXPECT_EQ(reason.rfind("* Error: COM" + m_strPort + " (", 0), 0u) << reason;
+    // The port is its own device name on Windows: said once.
+    EXPECT_EQ(reason.rfind("* Error: COM" + m_strPort + ": ", 0), 0u) << reason;
     EXPECT_EQ(wizard.ControlText(1010), std::string("Please turn on the ") + kProduct + " now." + Suffix());
     EXPECT_EQ(wizard.ControlText(1013), "Attempting to connect to the KT control...");
     EXPECT_TRUE(wizard.Visible(1006));
