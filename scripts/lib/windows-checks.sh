@@ -36,6 +36,14 @@ wait_listening() {  # port
   done
   return 1
 }
+# Until FILE holds TEXT (30 s at most).
+wait_for_text() {  # file, text
+  for _ in $(seq 300); do
+    grep -qsF "$2" "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # Starts the simulated device with its pseudo-terminal linked at the path
 # given (see start_devsim).

@@ -298,10 +298,7 @@ YAML
   QUILLON_COM9="$tls_url?ca=$(winepath -w "$certs/rogue-ca.pem" 2>/dev/null)" \
     wine "$win_build/quillon-cli.exe" -p9 "-f$work/sample.ktc" >"$work/tls-refused.out" 2>&1 &
   loader=$!
-  for _ in $(seq 300); do
-    grep -qs "Please turn on" "$work/tls-refused.out" && break
-    sleep 0.1
-  done
+  wait_for_text "$work/tls-refused.out" "Please turn on" || true
   kill -INT "$loader"
   set +e
   wait "$loader"
@@ -324,10 +321,7 @@ YAML
   QUILLON_TEST_DEADLINES_MS=1500,3000 QUILLON_COM9="$tls_url?ca=$ca_win" \
     wine "$win_build/quillon-cli.exe" -p9 "-f$work/sample.ktc" >"$work/tls-stopped.out" 2>&1 &
   loader=$!
-  for _ in $(seq 300); do
-    grep -qs "This will take approximately" "$work/tls-stopped.out" && break
-    sleep 0.1
-  done
+  wait_for_text "$work/tls-stopped.out" "This will take approximately" || true
   kill "$ser2net_pid" 2>/dev/null || true
   wait "$ser2net_pid" 2>/dev/null || true
   set +e
