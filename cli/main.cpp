@@ -41,13 +41,6 @@ bool IdentifyRun(const ProgramOptions& options, const ConsoleOptions& console, R
     return true;
 }
 
-int32_t RememberedPort(const CSettingsStore& store)
-{
-    ProgramOptions remembered;
-    LoadSettings(remembered, store);
-    return remembered.m_nComPort;
-}
-
 // With -v the log begins with the build and the image, on the screen and in
 // the --verbose= file (with several ports, in each port's own file).
 void WriteVersionLine(const RunIdentity& identity, AppDiagnostics& diagnostics, std::FILE* lines)
@@ -82,17 +75,19 @@ int RunLoader(ProgramOptions& options, AppDiagnostics& diagnostics, bool plainFi
         return kExitCommandLine;
     }
     CSettingsStore store(kApplicationName);
-    // --ports= replaces -p; the first port is the one remembered. A device
-    // named by its path or URL has no number to remember: the last one stays.
-    const int32_t rememberedPort = RememberedPort(store);
+    // --ports= replaces -p; the first port is the one remembered.
     if (!console.m_ports.empty()) {
         options.m_nComPort = console.m_ports.front();
         options.m_bComPortGiven = true;
-    } else if (!console.m_strDevice.empty()) {
+    }
+    LoadSettings(options, store);
+    // A device named by its path or URL has no number to remember: the last
+    // one (loaded above, since no -p goes with it) stays.
+    const int32_t rememberedPort = options.m_nComPort;
+    if (!console.m_strDevice.empty()) {
         options.m_nComPort = NameDevice(console.m_strDevice);
         options.m_bComPortGiven = true;
     }
-    LoadSettings(options, store);
     options.m_strVersion = QUILLON_VERSION;
     if (!LoadCommandLineFile(options, plainFileGiven)) {
         return kExitLoadFailed;
