@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/AsciiText.h"
 #include "platform/StrictNumber.h"
 
 namespace quillon {
@@ -11,13 +12,6 @@ namespace {
 
 constexpr char kSeparator[] = "://";
 constexpr char kTlsSuffix[] = "+tls";
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool IsHostName(const std::string& host)
 {
@@ -35,7 +29,7 @@ bool IsIpv6Literal(const std::string& host)
 
 bool ReadScheme(std::string scheme, NetworkPortAddress& address)
 {
-    scheme = Lower(scheme);
+    scheme = AsciiLower(scheme);
     const size_t suffix = sizeof kTlsSuffix - 1;
     address.tls = scheme.size() > suffix && scheme.compare(scheme.size() - suffix, suffix, kTlsSuffix) == 0;
     if (address.tls)
@@ -101,7 +95,7 @@ bool ReadQuery(const std::string& query, TlsOptions& options)
         const size_t equals = pair.find('=');
         if (equals == std::string::npos)
             return false;
-        const std::string key = Lower(pair.substr(0, equals));
+        const std::string key = AsciiLower(pair.substr(0, equals));
         std::string* target = key == "ca" ? &options.caFile
                               : key == "cert" ? &options.certFile
                               : key == "key" ? &options.keyFile

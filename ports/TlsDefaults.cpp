@@ -1,8 +1,8 @@
 #include "ports/TlsDefaults.h"
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
+
+#include "platform/AsciiText.h"
 
 namespace quillon {
 
@@ -19,14 +19,6 @@ Defaults& TheDefaults()
     return defaults;
 }
 
-bool SameNameNoCase(const std::string& name, const char* wanted)
-{
-    const std::string other(wanted);
-    return name.size() == other.size() && std::equal(name.begin(), name.end(), other.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 const std::string& Either(const std::string& first, const std::string& second)
 {
     return first.empty() ? second : first;
@@ -38,11 +30,12 @@ void SetTlsDefaults(const std::vector<std::pair<std::string, std::string>>& grou
 {
     TlsOptions options;
     for (const auto& [name, value] : group) {
-        if (SameNameNoCase(name, "ca"))
+        const std::string key = AsciiLower(name);
+        if (key == "ca")
             options.caFile = value;
-        else if (SameNameNoCase(name, "cert"))
+        else if (key == "cert")
             options.certFile = value;
-        else if (SameNameNoCase(name, "key"))
+        else if (key == "key")
             options.keyFile = value;
     }
     Defaults& defaults = TheDefaults();
