@@ -1,6 +1,5 @@
 #include "programmer/PortOpenReason.h"
 
-#include "ports/NamedDevice.h"
 #include "ports/PortNames.h"
 
 namespace quillon {
